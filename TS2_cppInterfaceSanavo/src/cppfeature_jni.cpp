@@ -1,0 +1,195 @@
+// Natives of de.vlx.brennfeld.tessaro2.connect.kelvo.CppFeature.
+#include "de_vlx_brennfeld_tessaro2_connect_kelvo_CppFeature.h"
+
+#include "halvorfeature.h"
+#include "jnisupport.h"
+#include "kelvolog.h"
+#include "tsmeshsurfacens.h"
+
+#include <fstream>
+#include <iostream>
+#include <vector>
+
+#define KELVO_SOURCE "cppfeature_jni"
+
+namespace {
+
+using namespace Kelvo;
+
+HalvorFeature* castToHalvorFeature(JNIEnv* env, jlong handle) {
+    return static_cast<HalvorFeature*>(castHandle(env, handle, HalvorFeature::classType));
+}
+
+// Copies a Java array into native memory; false (IllegalArgumentException
+// raised) for a null array.
+bool copyArray(JNIEnv* env, jdoubleArray array, const char* what, std::vector<double>& out) {
+    if (!array) {
+        raiseJava(env, kIllegalArgumentException, std::string(what) + " is null");
+        return false;
+    }
+    out.resize(static_cast<std::size_t>(env->GetArrayLength(array)));
+    if (!out.empty()) env->GetDoubleArrayRegion(array, 0, static_cast<jsize>(out.size()), out.data());
+    return !env->ExceptionCheck();
+}
+
+bool copyArray(JNIEnv* env, jintArray array, const char* what, std::vector<int>& out) {
+    if (!array) {
+        raiseJava(env, kIllegalArgumentException, std::string(what) + " is null");
+        return false;
+    }
+    out.resize(static_cast<std::size_t>(env->GetArrayLength(array)));
+    if (!out.empty())
+        env->GetIntArrayRegion(array, 0, static_cast<jsize>(out.size()), reinterpret_cast<jint*>(out.data()));
+    return !env->ExceptionCheck();
+}
+
+// Identifier natives: the kernel id, or 0 with the exception raised.
+jint identifierResult(JNIEnv* env, FeatureErrorCode code, int cppId, const char* unknownText, jint javaId) {
+    if (code == FeatureErrorCode::Found) return cppId;
+    if (code == FeatureErrorCode::UnknownId)
+        raiseJava(env, kIllegalArgumentException, std::string(unknownText) + std::to_string(javaId));
+    else
+        raiseJava(env, errorForCode(static_cast<int>(code)));
+    return 0;
+}
+
+} // namespace
+
+extern "C" {
+
+JNIEXPORT jlong JNICALL Java_de_vlx_brennfeld_tessaro2_connect_kelvo_CppFeature_createCppFeature(JNIEnv* env, jclass,
+                                                                                                jstring id) {
+    return guardNative(env, jlong(0), [&] {
+        std::string name;
+        if (!javaString(env, id, "id", name)) return jlong(0);
+        HalvorFeature* feature = new HalvorFeature(name);
+        rememberHandle(feature);
+        return static_cast<jlong>(reinterpret_cast<std::intptr_t>(feature));
+    });
+}
+
+JNIEXPORT void JNICALL Java_de_vlx_brennfeld_tessaro2_connect_kelvo_CppFeature_disposeCppFeature(JNIEnv* env, jclass,
+                                                                                                jlong handle) {
+    guardNativeVoid(env, [&] {
+        HalvorFeature* feature = castToHalvorFeature(env, handle);
+        if (!feature) return;
+        forgetHandle(feature);
+        delete feature;
+    });
+}
+
+JNIEXPORT jboolean JNICALL Java_de_vlx_brennfeld_tessaro2_connect_kelvo_CppFeature_setGeometry(
+    JNIEnv* env, jclass, jlong handle, jint geometryNumber, jdoubleArray coordinates, jintArray pointIds,
+    jintArray polygonStream, jintArray polygonIds) {
+    return guardNative(env, jboolean(JNI_FALSE), [&] {
+        HalvorFeature* feature = castToHalvorFeature(env, handle);
+        if (!feature) return jboolean(JNI_FALSE);
+        std::vector<double> coords;
+        std::vector<int> points, stream, polygons;
+        if (!copyArray(env, coordinates, "coordinates", coords) || !copyArray(env, pointIds, "pointIds", points) ||
+            !copyArray(env, polygonStream, "polygonStream", stream) ||
+            !copyArray(env, polygonIds, "polygonIds", polygons))
+            return jboolean(JNI_FALSE);
+        IndentGuard nested;
+        const bool built = feature->setGeometry(geometryNumber, coords.data(), static_cast<int>(coords.size()),
+                                                points.data(), static_cast<int>(points.size()), stream.data(),
+                                                static_cast<int>(stream.size()), polygons.data(),
+                                                static_cast<int>(polygons.size()));
+        return built ? jboolean(JNI_TRUE) : jboolean(JNI_FALSE);
+    });
+}
+
+JNIEXPORT jboolean JNICALL Java_de_vlx_brennfeld_tessaro2_connect_kelvo_CppFeature_setLoD(JNIEnv* env, jclass,
+                                                                                         jlong handle, jint lod) {
+    return guardNative(env, jboolean(JNI_FALSE), [&] {
+        HalvorFeature* feature = castToHalvorFeature(env, handle);
+        if (!feature) return jboolean(JNI_FALSE);
+        feature->setLod(lod);
+        return jboolean(JNI_TRUE);
+    });
+}
+
+JNIEXPORT jint JNICALL Java_de_vlx_brennfeld_tessaro2_connect_kelvo_CppFeature_getCppPointId(JNIEnv* env, jclass,
+                                                                                            jlong handle,
+                                                                                            jint javaPointId) {
+    return guardNative(env, jint(-1), [&] {
+        HalvorFeature* feature = castToHalvorFeature(env, handle);
+        if (!feature) return jint(-1);
+        int cppId = -1;
+        const FeatureErrorCode code = feature->getCppPointId(javaPointId, cppId);
+        return identifierResult(env, code, cppId, "Unknown java point id ", javaPointId);
+    });
+}
+
+JNIEXPORT jint JNICALL Java_de_vlx_brennfeld_tessaro2_connect_kelvo_CppFeature_getCppPolygonId(JNIEnv* env, jclass,
+                                                                                              jlong handle,
+                                                                                              jint javaPolygonId) {
+    return guardNative(env, jint(-1), [&] {
+        HalvorFeature* feature = castToHalvorFeature(env, handle);
+        if (!feature) return jint(-1);
+        int cppId = -1;
+        const FeatureErrorCode code = feature->getCppPolygonId(javaPolygonId, cppId);
+        return identifierResult(env, code, cppId, "Unknown java polygon id ", javaPolygonId);
+    });
+}
+
+JNIEXPORT jdoubleArray JNICALL Java_de_vlx_brennfeld_tessaro2_connect_kelvo_CppFeature_getPoints(JNIEnv* env, jclass,
+                                                                                                jlong handle) {
+    return guardNative(env, jdoubleArray(nullptr), [&]() -> jdoubleArray {
+        HalvorFeature* feature = castToHalvorFeature(env, handle);
+        if (!feature) return nullptr;
+        std::vector<double> points;
+        const FeatureErrorCode code = feature->getPoints(points);
+        if (code != FeatureErrorCode::Found) {
+            raiseJava(env, errorForCode(static_cast<int>(code)));
+            return nullptr;
+        }
+        jdoubleArray result = env->NewDoubleArray(static_cast<jsize>(points.size()));
+        if (!result) return nullptr; // OutOfMemoryError is pending
+        if (!points.empty()) env->SetDoubleArrayRegion(result, 0, static_cast<jsize>(points.size()), points.data());
+        return result;
+    });
+}
+
+JNIEXPORT void JNICALL Java_de_vlx_brennfeld_tessaro2_connect_kelvo_CppFeature_printMesh(JNIEnv* env, jclass,
+                                                                                        jlong handle) {
+    guardNativeVoid(env, [&] {
+        if (!castToHalvorFeature(env, handle)) return;
+        std::cout << "\n--------------------------------------------                 \n"
+                     "--- Printing mesh                                             \n"
+                     "--------------------------------------------\n";
+        endLine(std::cout);
+    });
+}
+
+JNIEXPORT void JNICALL Java_de_vlx_brennfeld_tessaro2_connect_kelvo_CppFeature_writeMeshToInventor(JNIEnv* env,
+                                                                                                  jclass,
+                                                                                                  jlong handle,
+                                                                                                  jstring path) {
+    guardNativeVoid(env, [&] {
+        HalvorFeature* feature = castToHalvorFeature(env, handle);
+        if (!feature) return;
+        std::string file;
+        if (!javaString(env, path, "path", file)) return;
+        if (file.empty()) {
+            raiseJava(env, kIllegalArgumentException, "path is empty");
+            return;
+        }
+        IndentGuard nested;
+        if (!feature->getMesh()) return;
+        std::ofstream os(file, std::ios::out | std::ios::trunc);
+        if (!os) {
+            KLOG_WARNING("CppFeature::writeMeshToInventor", "cannot open file " << file);
+            return;
+        }
+        os << "#Inventor V2.1 ascii";
+        endLine(os);
+        os << "#meshes";
+        endLine(os);
+        feature->getMesh()->writeToInventor(os);
+        os.close();
+        if (!os) KLOG_WARNING("CppFeature::writeMeshToInventor", "writing file " << file << " failed");
+    });
+}
+
+} // extern "C"
