@@ -43,3 +43,28 @@ TEST(JacobiTest, NoConvergenceWarnsAndFails) {
 }
 
 } // namespace
+
+#include "fittoplane.h"
+
+namespace {
+
+TEST(FitToPlaneNoConvergenceTest, FailedDecompositionLeavesTheDefaultPlane) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    Kelvo::GmPlane plane(Kelvo::Point3d(1, 2, 3), Kelvo::Vector3d(0, 1, 0));
+    StreamCapture capture;
+    const int saved = indentLevel;
+    indentLevel = 0;
+    Result r = fitToPlaneOrthogonal({{0, 0, 0}, {1, nan, 0}, {0, 1, nan}}, plane);
+    indentLevel = saved;
+    EXPECT_EQ(r.value, UNSUCCESSFUL);
+    EXPECT_EQ(r.message, "Maximum number of iterations reached");
+    EXPECT_EQ(maskVolatile(capture.err()),
+              "    WARNING : jacobieigendecomposition::Kelvo::jacobiEigenDecomposition() : LINE : "
+              "Maximum number of iterations reached\n"
+              "  ERROR : fittoplane::Kelvo::fitToPlaneOrthogonal() : LINE : "
+              "Jacobian eigen decomposition unsuccessful\n");
+    EXPECT_EQ(plane.root.y, 0);
+    EXPECT_EQ(plane.norm.z, 1);
+}
+
+} // namespace
