@@ -6,6 +6,7 @@
 #ifndef KELVO_KELVOLOG_H
 #define KELVO_KELVOLOG_H
 
+#include <cstddef>
 #include <iosfwd>
 #include <sstream>
 #include <string>
@@ -66,6 +67,17 @@ void printNull(std::ostream& os, const char* className);
 // One DEF node name: "DEF Name_ident+counter Separator {" and an end of line;
 // takes the counter once.
 void writeDefName(std::ostream& os, const std::string& className, int ident);
+
+// Open Inventor label node of an object anchored at (x, y, z): a short line
+// up to z + 30 and the label text there. Writes no DEF name.
+void writeLabelNode(std::ostream& os, double x, double y, double z, const std::string& label);
+
+// List-block helpers: `printListHeader` writes "Name {" and the "- size = n"
+// line one level in; the caller then raises the level (IndentGuard) for the
+// elements, each starting with `printListItemPrefix`, and after lowering it
+// closes the block with `printClose`.
+void printListHeader(std::ostream& os, const char* listName, std::size_t size);
+void printListItemPrefix(std::ostream& os, std::size_t index);
 
 } // namespace Kelvo
 

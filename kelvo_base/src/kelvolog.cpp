@@ -99,4 +99,57 @@ void writeDefName(std::ostream& os, const std::string& className, int ident) {
     endLine(os);
 }
 
+void writeLabelNode(std::ostream& os, double x, double y, double z, const std::string& label) {
+    const double top = z + 30.0;
+    os << "Separator {";
+    endLine(os);
+    os << "Separator {";
+    endLine(os);
+    os << "Material {\n diffuseColor .9 0.85 0.6\n}";
+    endLine(os);
+    os << "Coordinate3 {";
+    endLine(os);
+    os << " point[ ";
+    endLine(os);
+    os << x << " " << y << " " << z << ",";
+    endLine(os);
+    os << x << " " << y << " " << top << ",";
+    endLine(os);
+    os << "]";
+    endLine(os);
+    os << "}";
+    endLine(os);
+    os << "LineSet {";
+    endLine(os);
+    os << " startIndex 0";
+    endLine(os);
+    os << " numVertices 2";
+    endLine(os);
+    os << "}";
+    endLine(os);
+    os << "}";
+    endLine(os);
+    os << "Transform {";
+    endLine(os);
+    os << " translation " << x << " " << y << " " << top;
+    endLine(os);
+    os << "}";
+    endLine(os);
+    os << "Text2 { string [ \"" << label << "\" ] }";
+    endLine(os);
+    os << "}";
+    endLine(os);
+}
+
+void printListHeader(std::ostream& os, const char* listName, std::size_t size) {
+    os << listName << " {";
+    endLine(os);
+    os << indentation(indentLevel + 2) << "- size = " << size;
+    endLine(os);
+}
+
+void printListItemPrefix(std::ostream& os, std::size_t index) {
+    os << indentation() << "- [" << index << "] = ";
+}
+
 } // namespace Kelvo

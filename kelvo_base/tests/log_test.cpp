@@ -131,3 +131,29 @@ TEST_F(LogTest, NullObjectsAndEntityHeaders) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LogTest, LabelNodeAtAnAnchor) {
+    std::ostringstream os;
+    writeLabelNode(os, 1, 2, 3, "Face_7");
+    EXPECT_EQ(os.str(),
+              "Separator {\nSeparator {\nMaterial {\n diffuseColor .9 0.85 0.6\n}\nCoordinate3 {\n"
+              " point[ \n1 2 3,\n1 2 33,\n]\n}\nLineSet {\n startIndex 0\n numVertices 2\n}\n}\n"
+              "Transform {\n translation 1 2 33\n}\nText2 { string [ \"Face_7\" ] }\n}\n");
+}
+
+TEST_F(LogTest, ListBlockLayout) {
+    std::ostringstream os;
+    printListHeader(os, "AttributeList", 1);
+    {
+        IndentGuard g;
+        printListItemPrefix(os, 0);
+        printNull(os, "Attribute");
+        endLine(os);
+    }
+    printClose(os);
+    EXPECT_EQ(os.str(), "AttributeList {\n  - size = 1\n  - [0] =   Attribute( NULL)\n}");
+}
+
+} // namespace
