@@ -78,7 +78,10 @@ public:
     virtual BaseEntity* copy(bool deep) const;
     virtual bool writeToInventor(std::ostream& os) const;
     virtual bool writeToVRML(std::ostream& os) const;
-    // KELVO-PENDING-GEOMETRY: writeLabelToInventor, getLabelPoint, getBoundingBox
+    // Label node anchored at `getLabelPoint`; true.
+    virtual bool writeLabelToInventor(std::ostream& os) const;
+    virtual Point3d getLabelPoint() const;
+    virtual Box3d getBoundingBox() const;
 
     // Appends the child and takes one reference of it. No duplicate or
     // cycle check.

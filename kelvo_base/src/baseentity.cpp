@@ -2,7 +2,9 @@
 
 #include "baseentity.h"
 
+#include "box3d.h"
 #include "dictionary.h"
+#include "gmbase.h"
 #include "kelvokerneltypes.h"
 #include "kelvolog.h"
 
@@ -116,6 +118,19 @@ bool BaseEntity::writeToVRML(std::ostream&) const {
         KLOG_TODO("Kelvo::BaseEntity::writeToVRML", "BaseEntity::writeToVRML() : not implemented");
     }
     return false;
+}
+
+bool BaseEntity::writeLabelToInventor(std::ostream& os) const {
+    const Point3d p = getLabelPoint();
+    writeLabelNode(os, p.x, p.y, p.z, getLabel());
+    return true;
+}
+
+Point3d BaseEntity::getLabelPoint() const { return Point3d(0, 0, 0); }
+
+Box3d BaseEntity::getBoundingBox() const {
+    KLOG_ERROR("Kelvo::BaseEntity::getBoundingBox", "BaseEntity::getBoundingBox() : not implemented");
+    return Box3d();
 }
 
 void BaseEntity::addChild(BaseEntity* child) {

@@ -1,4 +1,5 @@
 #include "attribute.h"
+#include "box3d.h"
 #include "baseentity.h"
 #include "dictionary.h"
 #include "entity.h"
@@ -269,6 +270,25 @@ TEST_F(EntityGraphTest, DefaultCopyReportsAndReturnsNull) {
     EXPECT_EQ(e.copy(true), nullptr);
     EXPECT_EQ(maskVolatile(capture.err()),
               "ERROR : baseentity::Kelvo::BaseEntity::copy() : LINE : BaseEntity::copy() : not implemented \n");
+}
+
+TEST_F(EntityGraphTest, DefaultBoxIsEmptyAndLabelSitsAtTheOrigin) {
+    BaseEntity e;
+    StreamCapture capture;
+    const Box3d box = e.getBoundingBox();
+    EXPECT_EQ(maskVolatile(capture.err()), "ERROR : baseentity::Kelvo::BaseEntity::getBoundingBox() : LINE : "
+                                           "BaseEntity::getBoundingBox() : not implemented\n");
+    EXPECT_GT(box.min.x, box.max.x);
+    EXPECT_GT(box.min.z, box.max.z);
+
+    std::ostringstream os;
+    EXPECT_TRUE(e.writeLabelToInventor(os));
+    const std::string text = os.str();
+    EXPECT_NE(text.find("0 0 0,\n0 0 30,\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" translation 0 0 30\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Text2 { string [ \"BaseEntity_" + std::to_string(e.getIdent()) + "\" ] }\n"),
+              std::string::npos)
+        << text;
 }
 
 TEST_F(EntityGraphTest, PrintBlocks) {
