@@ -16,6 +16,9 @@ class Polygon;
 extern char halfEdgeAutoPartner;
 // 0: partner pairs; any other value: radial partner rings.
 extern char allowPartnerChains;
+// Copied into `halfEdgeAutoPartner` by the shared-coordinate polygon
+// constructors.
+extern char polygonNsAutoPartner;
 
 // One directed side of a polygon, from `start` to `end`.
 // Owns: start and end (children, one reference each).
@@ -79,13 +82,15 @@ using HalfEdgeList = std::vector<HalfEdge*>;
 // List block "HalfEdgeList {" ... of the entries' print blocks.
 std::ostream& printHalfEdgeList(std::ostream& os, const HalfEdgeList& list);
 
-// Saves both partner switches and restores them on destruction.
+// Saves the three partner switches and restores them on destruction.
 class PartnerSwitchGuard {
 public:
-    PartnerSwitchGuard() : autoPartner(halfEdgeAutoPartner), chains(allowPartnerChains) {}
+    PartnerSwitchGuard()
+        : autoPartner(halfEdgeAutoPartner), chains(allowPartnerChains), nsAutoPartner(polygonNsAutoPartner) {}
     ~PartnerSwitchGuard() {
         halfEdgeAutoPartner = autoPartner;
         allowPartnerChains = chains;
+        polygonNsAutoPartner = nsAutoPartner;
     }
     PartnerSwitchGuard(const PartnerSwitchGuard&) = delete;
     PartnerSwitchGuard& operator=(const PartnerSwitchGuard&) = delete;
@@ -93,6 +98,7 @@ public:
 private:
     char autoPartner;
     char chains;
+    char nsAutoPartner;
 };
 
 } // namespace Kelvo

@@ -15,6 +15,7 @@ KELVO_KERNEL_CLASS_DEF(HalfEdge)
 
 char halfEdgeAutoPartner = 1;
 char allowPartnerChains = 0;
+char polygonNsAutoPartner = 1;
 
 namespace {
 

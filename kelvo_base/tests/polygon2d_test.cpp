@@ -265,6 +265,7 @@ TEST_F(Polygon2dTest, PrintsAndInventorText) {
     p->print(s);
     const std::string text = maskVolatile(s.str());
     // Prints as a Polygon2d, opens its own indentation, has no closing brace.
+    EXPECT_EQ(s.str().rfind("  Polygon2d_" + std::to_string(p->getCreationNumber()) + " : ", 0), 0u);
     EXPECT_EQ(text.rfind("  Polygon2d_N : ADDR : 1 {\n  -- nr of halfEdges = 2\nHalfEdge2d_N : ADDR : 1 {\n", 0), 0u)
         << text;
     EXPECT_NE(text.find("      - partner  = HalfEdge_N\n"), std::string::npos) << text;
@@ -297,6 +298,19 @@ TEST_F(Polygon2dTest, PrintsAndInventorText) {
               " Separator {\nDrawStyle {\nlineWidth 2\n}\nDrawStyle {\npointSize 4\n}\nCoordinate3 {\npoint [\n"
               "0 0 0.0, \n1 0 0.0, \n]\n}\nPointSet{}\nLineSet {\nstartIndex 0\nnumVertices 2\n}\n}\n");
     clearStreams();
+}
+
+TEST_F(Polygon2dTest, RegisteredLevels) {
+    initIntersectionTypes();
+    for (const char* name : {"Intersection", "IntersContainer", "SSIntersContainer", "SurfSurfInt", "MeshSurface3s"})
+        EXPECT_FALSE(findTypeByName(name).isNull()) << name;
+    Polygon2dNs* p = hold(new Polygon2dNs(corners({{0, 0}, {1, 0}, {0, 1}})));
+    EXPECT_TRUE(p->isOfType(Polygon2d::classType));
+    EXPECT_TRUE(p->isOfType(Geometry2d::classType));
+    EXPECT_TRUE(p->isOfType(Entity::classType));
+    EXPECT_FALSE(p->isOfType(Geometry::classType));
+    EXPECT_TRUE(p->getHalfEdge(0)->isOfType(Geometry::classType));
+    EXPECT_STREQ(p->getType().getName(), "Polygon2dNs");
 }
 
 } // namespace

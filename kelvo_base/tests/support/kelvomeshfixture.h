@@ -35,6 +35,7 @@ protected:
         switches.reset(new Kelvo::PartnerSwitchGuard);
         Kelvo::halfEdgeAutoPartner = 1;
         Kelvo::allowPartnerChains = 0;
+        Kelvo::polygonNsAutoPartner = 1;
         LeakCheckedTest::SetUp();
         capture.reset(new StreamCapture);
     }
