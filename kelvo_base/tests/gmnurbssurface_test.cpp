@@ -293,6 +293,25 @@ TEST(GmNurbsSurface, NewtonStepLeavingTheRangeWrapsUnlessOpen) {
     }
 }
 
+TEST(GmNurbsSurface, NewtonStepWrappedBeyondTheRangeFailsTheNextEvaluation) {
+    // A step longer than the range wraps only once: u = -0.5 is still
+    // outside, and the next iteration's evaluation reports it.
+    NurbsSurfaceData d = bilinearPatch(0.0);
+    d.formU = CurveForm::CLOSED;
+    const GmNurbsSurface s = buildNurbsSurface(d);
+    StreamCapture capture;
+    Point2d uv;
+    Point3d foot;
+    EXPECT_FALSE(s.project(Point3d(-1.5, 0.5, 5), Point2d(0.1, 0.5), uv, foot));
+    EXPECT_NEAR(uv.x, -0.5, 1e-12);
+    EXPECT_EQ(foot, Point3d(0, 0, 0));
+    const std::string outOfRange = errorLine("checkParameter", "-0.5 is out of u range ( 0, 1)") +
+                                   errorLine("evaluate", "given u or v is out of range");
+    EXPECT_EQ(maskLineNumbers(capture.err()),
+              outOfRange + outOfRange +
+                  errorLine("project", "GmNurbsSurface::evaluate() : PARAMETER_IS_BAD"));
+}
+
 TEST(GmNurbsSurface, LimitedStepKeepsItsDirection) {
     const CurveForm O = CurveForm::OPEN, C = CurveForm::CLOSED, X = CurveForm::UNKNOWN;
     struct Case { const char* name; Point2d uv; Vector2d delta; CurveForm fu, fv; Vector2d step; };
