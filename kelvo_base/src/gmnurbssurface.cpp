@@ -11,6 +11,11 @@
 #include <map>
 #include <ostream>
 
+// The projection's zero-cosine test relies on NaN comparing false.
+#ifdef __FAST_MATH__
+#error "gmnurbssurface needs IEEE comparisons; build without -ffast-math"
+#endif
+
 namespace Kelvo {
 
 namespace {

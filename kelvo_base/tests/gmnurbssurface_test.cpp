@@ -381,7 +381,8 @@ TEST(GmNurbsSurface, GridProjectionWithoutSamplesInADirection) {
 }
 
 TEST(GmNurbsSurface, SingularNewtonSystemFails) {
-    // Constant in both directions: all derivatives vanish.
+    // Constant in both directions: all derivatives vanish, so both cosines
+    // are NaN and must not pass the zero-cosine test.
     NurbsSurfaceData d;
     d.degreeU = 0;
     d.degreeV = 0;
