@@ -1,5 +1,6 @@
 # kelvo_add_test(<name> SOURCES <files...> LIBS <libs...> [LABELS <labels...>])
-# One GoogleTest executable, run by CTest as one test.
+# One GoogleTest executable, run by CTest as one test. Leaks of the Open
+# Inventor reader's one-time set-up are suppressed (support/lsan.supp).
 function(kelvo_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
