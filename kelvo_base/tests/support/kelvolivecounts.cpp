@@ -2,6 +2,7 @@
 
 #include "attribute.h"
 #include "baseentity.h"
+#include "coordinate3d.h"
 #include "entity.h"
 
 #include <sstream>
@@ -18,6 +19,8 @@ std::vector<LiveCounter>& tracked() {
         {"TemplateAttribute<int>", &Kelvo::TemplateAttribute<int>::liveCount},
         {"TemplateAttribute<BoundarySurfaceType>",
          &Kelvo::TemplateAttribute<Kelvo::BoundarySurfaceType>::liveCount},
+        {"Geometry", &Kelvo::Geometry::liveCount},
+        {"Coordinate3d", &Kelvo::Coordinate3d::liveCount},
     };
     return counters;
 }
