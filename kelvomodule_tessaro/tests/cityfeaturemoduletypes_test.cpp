@@ -18,18 +18,22 @@ namespace {
 
 std::string nameAt(int i) { return typeTable[i].name ? typeTable[i].name : "<null>"; }
 
-// The registry is process-wide: this suite registers the polygon module
-// first, as another block would, then the city-feature block.
-TEST(CityFeatureModuleTypes, AddsItsSevenNamesOnceAfterTheOtherBlocks) {
-    initPolygonModuleTypes();
-    const int before = typeTableUsed;
+// The registry is process-wide: this suite registers the kernel first, as
+// another block would, then the city-feature block.
+TEST(CityFeatureModuleTypes, AddsPolygonModuleAndItsSevenNamesOnce) {
+    initTypes();
+    const int kernel = typeTableUsed;
     initCityFeatureModuleTypes();
-    ASSERT_EQ(typeTableUsed, before + 7);
+    ASSERT_EQ(typeTableUsed, kernel + 20 + 7);
+    EXPECT_EQ(nameAt(kernel), "CalculateArea");
+    EXPECT_EQ(nameAt(kernel + 19), "TriangulateMesh");
+    const int before = kernel + 20;
     const char* expected[] = {"TSMeshSurfaceNs", "TSPolygonNs", "IntersectPolygonNsLoops", "HalvorChecks",
                               "HalvorFeature", "HalvorPolygonChecks", "HalvorSolidChecks"};
     for (int i = 0; i < 7; ++i) EXPECT_EQ(nameAt(before + i), expected[i]);
 
     initCityFeatureModuleTypes();
+    initPolygonModuleTypes();
     HalvorChecks::initClass();
     EXPECT_EQ(typeTableUsed, before + 7);
 

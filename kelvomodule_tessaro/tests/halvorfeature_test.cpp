@@ -42,6 +42,8 @@ TEST_F(HalvorFeatureTest, MalformedInputFailsWithItsMessageAndLeavesNothing) {
         {"unknown point id", {-1, 1, 2, 9}, {11}, 4, 12, "Undefined point id: 9"},
         {"unknown point in a second polygon, after partnering", {-1, 1, 2, 3, -1, 3, 2, 9}, {11, 12}, 4, 12,
          "Undefined point id: 9"},
+        {"third polygon failing after two partnered ones", {-1, 1, 2, 3, -1, 3, 2, 4, -1, 4, 1}, {11, 12, 13}, 4, 12,
+         "Not enough points for polygon loop."},
         {"bad ring after a partnered one", {-1, 1, 2, 3, -1, 3, 2, 4, -2, 1, 4}, {11, 12}, 4, 12,
          "Not enough points for polygon loop."},
         {"fewer point ids than points", {-1, 1, 2, 3}, {11}, 3, 12, "Not enough point ids: 3 for 4 points"},
@@ -53,22 +55,22 @@ TEST_F(HalvorFeatureTest, MalformedInputFailsWithItsMessageAndLeavesNothing) {
         SCOPED_TRACE(c.name);
         KelvoTest::LiveCounts before;
         {
-        HalvorFeature feature("f");
-        // Entries of an earlier build go as well.
-        feature.getJavaToCppPointIdMap()[77] = 1;
-        feature.getCppToJavaPolygonIdMap()[78] = 2;
-        KelvoTest::MaskedCapture capture;
-        const int level = indentLevel;
-        TSMeshSurfaceNs* mesh = HalvorFeature::buildMeshSurface(
-            tri.coordinates.data(), static_cast<int>(c.coordinateCount), tri.pointIds.data(),
-            static_cast<int>(c.pointIdCount), c.stream.data(), static_cast<int>(c.stream.size()),
-            c.polygonIds.data(), static_cast<int>(c.polygonIds.size()), feature.getJavaToCppPointIdMap(),
-            feature.getCppToJavaPointIdMap(), feature.getJavaToCppPolygonIdMap(),
-            feature.getCppToJavaPolygonIdMap());
-        EXPECT_EQ(mesh, nullptr);
-        EXPECT_EQ(indentLevel, level);
-        EXPECT_EQ(capture.err(), kPrefix + c.message + "\n");
-        EXPECT_TRUE(mapsEmpty(feature));
+            HalvorFeature feature("f");
+            // Entries of an earlier build go as well.
+            feature.getJavaToCppPointIdMap()[77] = 1;
+            feature.getCppToJavaPolygonIdMap()[78] = 2;
+            KelvoTest::MaskedCapture capture;
+            const int level = indentLevel;
+            TSMeshSurfaceNs* mesh = HalvorFeature::buildMeshSurface(
+                tri.coordinates.data(), static_cast<int>(c.coordinateCount), tri.pointIds.data(),
+                static_cast<int>(c.pointIdCount), c.stream.data(), static_cast<int>(c.stream.size()),
+                c.polygonIds.data(), static_cast<int>(c.polygonIds.size()), feature.getJavaToCppPointIdMap(),
+                feature.getCppToJavaPointIdMap(), feature.getJavaToCppPolygonIdMap(),
+                feature.getCppToJavaPolygonIdMap());
+            EXPECT_EQ(mesh, nullptr);
+            EXPECT_EQ(indentLevel, level);
+            EXPECT_EQ(capture.err(), kPrefix + c.message + "\n");
+            EXPECT_TRUE(mapsEmpty(feature));
         }
         EXPECT_EQ(before.changes(), "");
     }

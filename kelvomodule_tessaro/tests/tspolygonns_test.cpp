@@ -226,6 +226,16 @@ TEST_F(TSPolygonNsTest, SingleRingWritesOneFaceSet) {
                              "LineSet {\nstartIndex 0\nnumVertices 3\n}\n}\n");
 }
 
+TEST_F(TSPolygonNsTest, EmptyRingListGivesPolygonWithoutHalfEdges) {
+    KelvoTest::MaskedCapture capture;
+    TSPolygonNs* polygon = new TSPolygonNs(std::vector<HalfEdgeList>{});
+    polygon->ref();
+    EXPECT_EQ(polygon->getNumberOfHalfEdges(), 0);
+    EXPECT_EQ(polygon->getLoops(), std::vector<HalfEdgeList>{HalfEdgeList{}});
+    EXPECT_EQ(capture.err() + capture.out(), "");
+    polygon->unref();
+}
+
 class TSMeshSurfaceNsTest : public KelvoTest::CityFeatureTest {};
 
 TEST_F(TSMeshSurfaceNsTest, CoordinatesIncludeInnerRingsButTheMeshWriterDoesNot) {
