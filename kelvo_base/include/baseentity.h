@@ -1,0 +1,144 @@
+// The node of the kernel's entity graph: reference-counted, owning its
+// children and knowing its parents.
+#ifndef KELVO_BASEENTITY_H
+#define KELVO_BASEENTITY_H
+
+#include "kelvobase.h"
+
+#include <iosfwd>
+#include <list>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace Kelvo {
+
+class BaseEntity;
+class Point3d;
+class Box3d;
+
+using BaseEntityList = std::vector<BaseEntity*>;
+
+// Children of an entity in insertion order, repeats allowed. Removing the
+// first occurrence of a child is constant time, from the front (the
+// destructor's release order) and, through an index that large lists grow,
+// from anywhere: a parent of a million children is released in linear time.
+class ChildList {
+public:
+    using Storage = std::list<BaseEntity*>;
+    using const_iterator = Storage::const_iterator;
+
+    void push_back(BaseEntity* child);
+    // Removes the first occurrence; false when the child is not in the list.
+    bool removeFirst(BaseEntity* child);
+    BaseEntity* front() const { return items.front(); }
+    bool empty() const { return items.empty(); }
+    std::size_t size() const { return items.size(); }
+    const_iterator begin() const { return items.begin(); }
+    const_iterator end() const { return items.end(); }
+
+private:
+    // Below this size a scan is cheaper than keeping the index.
+    static constexpr std::size_t indexThreshold = 16;
+    void buildIndex();
+
+    Storage items;
+    // First occurrence and number of occurrences of each child.
+    struct Slot {
+        Storage::iterator first;
+        std::size_t count;
+    };
+    std::unique_ptr<std::unordered_map<BaseEntity*, Slot>> index;
+};
+
+// A reference-counted node of the entity graph.
+// Owns: its children (one reference per occurrence in the children list).
+// Refers to: its parents (back links, no reference; one entry per
+// occurrence of this entity in that parent's children).
+// Created with count 0; the drop from 1 to 0 in `unref` destroys it.
+class BaseEntity : public Base {
+public:
+    static Type& classType;
+    static int identCounter;
+    static int liveCount;
+    static void initClass();
+
+    BaseEntity();
+    // A copy is a new node: fresh number, count 0, no links.
+    BaseEntity(const BaseEntity& other);
+    BaseEntity& operator=(const BaseEntity&) = delete;
+    ~BaseEntity() override;
+
+    int getIdent() const override { return ident; }
+    Type getType() const override { return classType; }
+    bool isOfType(Type t) const override { return classType.isDerivedFrom(t); }
+    void print(std::ostream& os) const override;
+
+    // Common entity slots.
+    virtual BaseEntity* copy(bool deep) const;
+    virtual bool writeToInventor(std::ostream& os) const;
+    virtual bool writeToVRML(std::ostream& os) const;
+    // Label node anchored at `getLabelPoint`; true.
+    virtual bool writeLabelToInventor(std::ostream& os) const;
+    virtual Point3d getLabelPoint() const;
+    virtual Box3d getBoundingBox() const;
+
+    // Appends the child and takes one reference of it. No duplicate or
+    // cycle check.
+    void addChild(BaseEntity* child);
+    // Gives back the reference of the first occurrence of the child; false
+    // (and no reference given back) when the child is not this entity's.
+    bool removeChild(BaseEntity* child);
+
+    // References of owners outside the graph.
+    void ref() { ++refCount; }
+    // May destroy the entity: nothing may touch it after a drop to 0.
+    void unref();
+
+    // Parents passing the type, each once, in the order they were gained.
+    BaseEntityList getParents(Type type) const;
+    // Ancestors passing the type, each once, in breadth-first order.
+    BaseEntityList getAllParents(Type type) const;
+    // Children passing the type, in list order, repeats repeated.
+    BaseEntityList getChildren(Type type) const;
+
+    const ChildList& getChildList() const { return children; }
+    const BaseEntityList& getParentList() const { return parents; }
+    int getRefCount() const { return refCount; }
+
+    // Number at the BaseEntity level, taken by every entity in creation
+    // order: the key wherever lists are ordered "by identity".
+    int getBaseEntityIdent() const { return ident; }
+
+protected:
+    int ident;
+
+private:
+    ChildList children;
+    BaseEntityList parents;
+    int refCount = 0;
+};
+
+// Orders entities by creation, so sets of entities repeat from run to run.
+struct ByCreation {
+    bool operator()(const BaseEntity* a, const BaseEntity* b) const {
+        return a->getBaseEntityIdent() < b->getBaseEntityIdent();
+    }
+};
+
+// Holds one reference of an entity for its lifetime.
+class EntityRef {
+public:
+    explicit EntityRef(BaseEntity* e) : entity(e) { if (entity) entity->ref(); }
+    ~EntityRef() { if (entity) entity->unref(); }
+    EntityRef(const EntityRef&) = delete;
+    EntityRef& operator=(const EntityRef&) = delete;
+    BaseEntity* get() const { return entity; }
+
+private:
+    BaseEntity* entity;
+};
+
+} // namespace Kelvo
+
+#endif

@@ -1,0 +1,186 @@
+#define KELVO_SOURCE "gmbase"
+
+#include "gmbase.h"
+
+#include "kelvolog.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+#include <sstream>
+
+namespace Kelvo {
+
+namespace {
+// Components this small print as zero, and never as -0.
+double snapped(double v) { return std::fabs(v) < 1e-10 ? 0.0 : v; }
+} // namespace
+
+GmBase::~GmBase() = default;
+
+void GmBase::print(std::ostream& os) const {
+    os << "GmBase( " << static_cast<const void*>(this) << ") {";
+    endLine(os);
+    {
+        IndentGuard guard;
+        os << indentation() << "WARNING : GmBase::print() : this method should be "
+           << "oberloaded by the derived class";
+        endLine(os);
+    }
+    printClose(os);
+}
+
+Point3d::Point3d(const Vector3d& v) : x(v.x), y(v.y), z(v.z) {}
+
+Point3d::~Point3d() = default;
+
+bool Point3d::writeToInventor(std::ostream& os) const {
+    os << " Separator {";
+    endLine(os);
+    os << "Material {\ndiffuseColor 1 0 0\n}";
+    endLine(os);
+    os << "DrawStyle {";
+    endLine(os);
+    os << "pointSize 8";
+    endLine(os);
+    os << "}";
+    endLine(os);
+    os << "Coordinate3 {";
+    endLine(os);
+    os << "point [";
+    endLine(os);
+    os << x << " " << y << " " << z << ",";
+    endLine(os);
+    os << "]";
+    endLine(os);
+    os << "}";
+    endLine(os);
+    os << "PointSet {";
+    endLine(os);
+    os << "startIndex 0";
+    endLine(os);
+    os << "numPoints 1";
+    endLine(os);
+    os << "}";
+    endLine(os);
+    os << "}";
+    endLine(os);
+    return true;
+}
+
+std::string Point3d::toString() const {
+    std::ostringstream s;
+    s << x << " " << y << " " << z;
+    return s.str();
+}
+
+Vector3d::~Vector3d() = default;
+
+double Vector3d::dot(const Vector3d& v) const { return x * v.x + y * v.y + z * v.z; }
+
+bool Vector3d::isParallel(const Vector3d& other, double tolerance) const {
+    return std::fabs(dot(other) - length() * other.length()) < tolerance;
+}
+
+bool Vector3d::isAntiParallel(const Vector3d& other, double tolerance) const {
+    return std::fabs(dot(other) + length() * other.length()) < tolerance;
+}
+
+UnitVector3d::UnitVector3d(const Vector3d& v) : Vector3d(v) {
+    const double largest = std::max({std::fabs(x), std::fabs(y), std::fabs(z)});
+    if (largest == 0.0) {
+        x = y = z = 0.0;
+        return;
+    }
+    // Scaling by a power of two near the largest component is exact, so the
+    // result equals the plain division whenever that does not underflow or
+    // overflow, and tiny or huge vectors still come out at length 1.
+    if (std::isfinite(largest)) {
+        int exponent = 0;
+        std::frexp(largest, &exponent);
+        x = std::ldexp(x, -exponent);
+        y = std::ldexp(y, -exponent);
+        z = std::ldexp(z, -exponent);
+    }
+    const double len = length();
+    x /= len;
+    y /= len;
+    z /= len;
+    normalize();
+}
+
+UnitVector3d::~UnitVector3d() = default;
+
+double UnitVector3d::cosAngle(const Vector3d& v) const {
+    double c = dot(v);
+    if (c > 1.0) c = 1.0;
+    if (c < -1.0) c = -1.0;
+    return c;
+}
+
+double UnitVector3d::normalize() {
+    const double len = std::sqrt(x * x + y * y + z * z);
+    if (len < kernelEpsilon) {
+        x = y = z = 0.0;
+    } else {
+        x /= len;
+        y /= len;
+        z /= len;
+    }
+    return len;
+}
+
+Point2d::Point2d(const Vector2d& v) : x(v.x), y(v.y) {}
+
+Point2d::~Point2d() = default;
+
+Vector2d::~Vector2d() = default;
+
+UnitVector2d::UnitVector2d(const Vector2d& v) : Vector2d(v) {
+    const double len = length();
+    if (len > 0.0) {
+        x /= len;
+        y /= len;
+    } else {
+        x = y = 0.0;
+    }
+}
+
+UnitVector2d::~UnitVector2d() = default;
+
+void UnitVector2d::print(std::ostream& os) const { os << "( " << x << ", " << y << ")"; }
+
+Interval::~Interval() = default;
+
+Parameter::~Parameter() = default;
+
+void Parameter::print(std::ostream& os) const { os << value; }
+
+std::ostream& printPoint3d(std::ostream& os, const Point3d* p) {
+    if (!p) return os;
+    return os << "( " << snapped(p->x) << ", " << snapped(p->y) << ", " << snapped(p->z) << ")";
+}
+
+std::ostream& printVector3dSnapped(std::ostream& os, const Vector3d& v) {
+    return os << "( " << snapped(v.x) << ", " << snapped(v.y) << ", " << snapped(v.z) << ")";
+}
+
+std::ostream& printVector3d(std::ostream& os, const Vector3d* v) {
+    if (!v) return os;
+    return printVector3d(os, v->x, v->y, v->z);
+}
+
+std::ostream& printVector3d(std::ostream& os, double a, double b, double c) {
+    return os << "( " << a << ", " << b << ", " << c << ")";
+}
+
+std::ostream& printUnitVector3d(std::ostream& os, const UnitVector3d& v) {
+    return os << "( " << v.x << ", " << v.y << ", " << v.z << ")";
+}
+
+std::ostream& printPoint2d(std::ostream& os, const Point2d* p) {
+    if (!p) return os;
+    return os << "( " << p->x << ", " << p->y << ")";
+}
+
+} // namespace Kelvo
