@@ -70,6 +70,10 @@ public:
     // |a.b + |a||b|| < tolerance.
     bool isAntiParallel(const Vector3d& other, double tolerance) const;
 
+    // Components by index 0, 1, 2.
+    double operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
+    double& operator[](int i) { return i == 0 ? x : (i == 1 ? y : z); }
+
     double x = 0.0;
     double y = 0.0;
     double z = 0.0;
@@ -120,6 +124,10 @@ public:
     double squaredLength() const { return x * x + y * y; }
     // z component of the 3-D cross product.
     double cross(const Vector2d& v) const { return x * v.y - y * v.x; }
+
+    // Components by index 0, 1.
+    double operator[](int i) const { return i == 0 ? x : y; }
+    double& operator[](int i) { return i == 0 ? x : y; }
 
     double x = 0.0;
     double y = 0.0;

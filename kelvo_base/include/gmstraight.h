@@ -69,8 +69,8 @@ public:
 class GmBoundedStraight2d : public GmStraight2d {
 public:
     GmBoundedStraight2d() = default;
-    // Direction (end - start) / length; the zero vector when the points
-    // coincide.
+    // Direction (end - start) / length; the zero vector when the length is
+    // below the kernel epsilon.
     GmBoundedStraight2d(const Point2d& start, const Point2d& end);
     ~GmBoundedStraight2d() override;
 

@@ -171,8 +171,9 @@ Interval GmStraight2d::getParameterInterval() const { return Interval::unbounded
 GmBoundedStraight2d::GmBoundedStraight2d(const Point2d& start, const Point2d& endPoint)
     : end(endPoint), length(distance(start, endPoint)) {
     origin = start;
-    // Coincident points give the zero direction rather than NaN.
-    if (length > 0.0) {
+    // Coincident points (below the kernel's smallest length) give the zero
+    // direction rather than NaN.
+    if (length >= kernelEpsilon) {
         const Vector2d d = endPoint - start;
         direction.x = d.x / length;
         direction.y = d.y / length;

@@ -145,6 +145,8 @@ TEST(GmBoundedStraight2d, DirectionAndCoincidentPoints) {
     EXPECT_EQ(z.direction, Vector2d(0, 0));
     EXPECT_EQ(z.getParameterInterval().min, 0);
     EXPECT_EQ(z.getParameterInterval().max, 0);
+    const GmBoundedStraight2d t(Point2d(1, 0), Point2d(1 + 4.440892098500626e-16, 0));
+    EXPECT_EQ(t.direction, Vector2d(0, 0));
     EXPECT_TRUE(std::isinf(GmStraight2d().getParameterInterval().max));
 }
 

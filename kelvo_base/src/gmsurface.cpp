@@ -1,0 +1,9 @@
+#define KELVO_SOURCE "gmsurface"
+
+#include "gmsurface.h"
+
+namespace Kelvo {
+
+GmSurface::~GmSurface() = default;
+
+} // namespace Kelvo
