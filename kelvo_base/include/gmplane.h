@@ -10,6 +10,9 @@
 
 namespace Kelvo {
 
+class Polygon;
+class Polygon2d;
+
 // Invariant: dir1, dir2 and norm are pairwise perpendicular unit vectors
 // (all zero for a zero normal). Planes built from a normal have
 // dir1 x dir2 = -norm; the default plane has dir1 x dir2 = +norm.
@@ -38,6 +41,10 @@ public:
     // direction.
     GmStraight2d projectStraight(const GmStraight& s) const;
     GmBoundedStraight2d projectBoundedStraight(const GmBoundedStraight& s) const;
+    // A new Polygon2d of fresh corners at the plane coordinates of the
+    // polygon's corners, in ring order, without partners; the caller owns
+    // it (defined with the polygons).
+    Polygon2d* projectPolygon(const Polygon* polygon) const;
 
     Point3d root;
     UnitVector3d dir1;
