@@ -10,6 +10,7 @@ packages=(
   libocct-foundation-dev libocct-modeling-data-dev
   libocct-modeling-algorithms-dev libocct-data-exchange-dev
   openjdk-17-jdk-headless junit5
+  libcoin-dev
 )
 
 missing=()

@@ -1,0 +1,21 @@
+// Orthogonal least-squares plane through a point set.
+#ifndef KELVO_FITTOPLANE_H
+#define KELVO_FITTOPLANE_H
+
+#include "gmbase.h"
+#include "gmplane.h"
+#include "result.h"
+
+#include <vector>
+
+namespace Kelvo {
+
+// The plane through the centroid whose normal is the eigenvector of the
+// smallest eigenvalue of the points' covariance. Fewer than 3 points leave
+// the plane untouched (PARAMETER_IS_BAD); a failed decomposition leaves the
+// default plane and passes its result on.
+Result fitToPlaneOrthogonal(const std::vector<Point3d>& points, GmPlane& plane);
+
+} // namespace Kelvo
+
+#endif

@@ -1,0 +1,23 @@
+// Eigen decomposition of symmetric matrices by cyclic Jacobi rotations.
+#ifndef KELVO_JACOBIEIGENDECOMPOSITION_H
+#define KELVO_JACOBIEIGENDECOMPOSITION_H
+
+#include "matrix.h"
+#include "result.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Kelvo {
+
+// Eigenvalues (in no particular order) and eigenvectors (column k belongs
+// to eigenvalue k) of a square matrix taken as symmetric. Only the strict
+// upper triangle is read and rotated to zero; the diagonal stays as given.
+// SUCCESSFUL, UNSUCCESSFUL (no convergence) or PARAMETER_IS_BAD (not a
+// square matrix, or no rows; the outputs are then untouched).
+Result jacobiEigenDecomposition(DoubleMatrix& matrix, std::vector<double>& eigenvalues,
+                                DoubleMatrix& eigenvectors, std::uint64_t& rotations);
+
+} // namespace Kelvo
+
+#endif

@@ -1,0 +1,81 @@
+// Fixture of the shared-coordinate mesh suites: the mesh fixture with the
+// live counts of the surface, PolygonNs and normal classes tracked too, and
+// helpers that hold the test's own entities until TearDown.
+#ifndef KELVO_MESHSURFACEFIXTURE_H
+#define KELVO_MESHSURFACEFIXTURE_H
+
+#include "action.h"
+#include "calculatecoordinatenormal.h"
+#include "calculatepolygonnormal.h"
+#include "doubleattribute.h"
+#include "kelvomeshfixture.h"
+#include "meshsurface.h"
+#include "meshsurfacens.h"
+#include "polygonns.h"
+#include "surface.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace KelvoTest {
+
+class MeshSurfaceTest : public MeshTest {
+protected:
+    void SetUp() override {
+        Kelvo::initTypes();
+        trackLiveCount<Kelvo::PolygonNs>("PolygonNs");
+        trackLiveCount<Kelvo::Surface>("Surface");
+        trackLiveCount<Kelvo::MeshSurface>("MeshSurface");
+        trackLiveCount<Kelvo::MeshSurfaceNs>("MeshSurfaceNs");
+        trackLiveCount<Kelvo::DoubleAttribute>("DoubleAttribute");
+        trackLiveCount<Kelvo::Action>("Action");
+        trackLiveCount<Kelvo::CalculatePolygonNormal>("CalculatePolygonNormal");
+        trackLiveCount<Kelvo::CalculateCoordinateNormal>("CalculateCoordinateNormal");
+        savedAutoPartner = Kelvo::polygonNsAutoPartner;
+        MeshTest::SetUp();
+    }
+    void TearDown() override {
+        while (!held.empty()) {
+            held.back()->unref();
+            held.pop_back();
+        }
+        Kelvo::polygonNsAutoPartner = savedAutoPartner;
+        MeshTest::TearDown();
+    }
+
+    // Takes one reference for the rest of the test.
+    template <class T>
+    T* hold(T* e) {
+        e->ref();
+        held.push_back(e);
+        return e;
+    }
+    // Gives the test's reference back early.
+    void release(Kelvo::BaseEntity* e) {
+        held.erase(std::find(held.begin(), held.end(), e));
+        e->unref();
+    }
+    Kelvo::Coordinate3d* corner(double x, double y, double z) { return hold(new Kelvo::Coordinate3d(x, y, z)); }
+
+    // Writes text to a temporary .iv file and returns its path.
+    std::string writeTempFile(const std::string& text) {
+        const std::string path = ::testing::TempDir() + "kelvo_mesh_" + std::to_string(fileCounter++) + ".iv";
+        std::ofstream f(path);
+        f << text;
+        return path;
+    }
+
+    std::vector<Kelvo::BaseEntity*> held;
+
+private:
+    char savedAutoPartner = 1;
+    int fileCounter = 0;
+};
+
+} // namespace KelvoTest
+
+#endif
