@@ -13,8 +13,6 @@ namespace Kelvo {
 
 KELVO_KERNEL_CLASS_DEF(PolygonNs)
 
-char polygonNsAutoPartner = 1;
-
 PolygonNs::PolygonNs() = default;
 
 PolygonNs::PolygonNs(const Coordinate3dList& c) {
