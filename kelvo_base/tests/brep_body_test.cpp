@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -19,10 +18,7 @@ using namespace Kelvo;
 using KelvoTest::StreamCapture;
 using KelvoTest::UnitCube;
 
-// Also masks the DEF counter, which every writer in the process advances.
-std::string maskVolatile(const std::string& text) {
-    return std::regex_replace(KelvoTest::maskVolatile(text), std::regex("\\+[0-9]+ Separator"), "+N Separator");
-}
+std::string maskVolatile(const std::string& text) { return KelvoTest::maskBrepText(text); }
 
 struct Held {
     explicit Held(BaseEntity* e) : entity(e) {

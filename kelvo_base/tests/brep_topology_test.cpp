@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <sstream>
 
 namespace Kelvo {
@@ -24,10 +23,7 @@ namespace {
 using namespace Kelvo;
 using KelvoTest::StreamCapture;
 
-// Also masks the DEF counter, which every writer in the process advances.
-std::string maskVolatile(const std::string& text) {
-    return std::regex_replace(KelvoTest::maskVolatile(text), std::regex("\\+[0-9]+ Separator"), "+N Separator");
-}
+std::string maskVolatile(const std::string& text) { return KelvoTest::maskBrepText(text); }
 
 // Holds one reference of an entity for the test's lifetime.
 struct Held {

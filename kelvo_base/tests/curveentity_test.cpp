@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <regex>
 #include <sstream>
 
 namespace {
@@ -22,9 +21,7 @@ namespace {
 using namespace Kelvo;
 using KelvoTest::StreamCapture;
 
-std::string maskVolatile(const std::string& text) {
-    return std::regex_replace(KelvoTest::maskVolatile(text), std::regex("\\+[0-9]+ Separator"), "+N Separator");
-}
+std::string maskVolatile(const std::string& text) { return KelvoTest::maskBrepText(text); }
 
 struct Held {
     explicit Held(BaseEntity* e) : entity(e) {
@@ -288,11 +285,9 @@ TEST_F(TrimProfileTest, JoinedCurvesShareTheirJunctions) {
 
     std::ostringstream text;
     face->writeNurbsTrimCurvesToInventor(text);
-    const std::string profile = "NurbsProfile {\n  index [ A, B,  ]\n  linkage L\n  knotVector [ 0, 0, 1, 1,  ]\n}\n\n";
-    auto profileText = [&](const char* a, const char* b, const char* linkage) {
-        std::string p = std::regex_replace(profile, std::regex("A"), a);
-        p = std::regex_replace(p, std::regex("B"), b);
-        return std::regex_replace(p, std::regex("L"), linkage);
+    auto profileText = [](const char* a, const char* b, const char* linkage) {
+        return std::string("NurbsProfile {\n  index [ ") + a + ", " + b + ",  ]\n  linkage " + linkage +
+               "\n  knotVector [ 0, 0, 1, 1,  ]\n}\n\n";
     };
     EXPECT_EQ(text.str(), "ProfileCoordinate3 {\n  point [\n    0 0 1, \n    1 0 1, \n    1 1 1, \n    0 0 1, \n  ]\n}\n\n" +
                               profileText("0", "1", "START_NEW") + profileText("1", "2", "ADD_TO_CURRENT") +

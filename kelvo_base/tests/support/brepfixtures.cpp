@@ -1,5 +1,7 @@
 #include "brepfixtures.h"
 
+#include "kelvotestsupport.h"
+
 #include "coordinate3d.h"
 #include "gmstraight.h"
 #include "intcurve.h"
@@ -34,6 +36,26 @@ void trackBrepLiveCounts() {
     trackLiveCount<NurbsCurve2d>("NurbsCurve2d");
     trackLiveCount<NurbsCurve3d>("NurbsCurve3d");
     trackLiveCount<IntCurve>("IntCurve");
+}
+
+std::string maskBrepText(const std::string& text) {
+    const std::string masked = maskVolatile(text);
+    const std::string tail = " Separator {";
+    std::string out;
+    std::size_t at = 0;
+    while (true) {
+        const std::size_t plus = masked.find('+', at);
+        if (plus == std::string::npos) break;
+        std::size_t end = plus + 1;
+        while (end < masked.size() && masked[end] >= '0' && masked[end] <= '9') ++end;
+        out += masked.substr(at, plus + 1 - at);
+        if (end > plus + 1 && masked.compare(end, tail.size(), tail) == 0)
+            out += "N";
+        else
+            out += masked.substr(plus + 1, end - plus - 1);
+        at = end;
+    }
+    return out + masked.substr(at);
 }
 
 Edge* makeStraightEdge(Vertex* start, Vertex* end) {

@@ -34,6 +34,10 @@ protected:
     }
 };
 
+// Masks addresses, line and instance numbers, and the DEF counter after "+"
+// in Open Inventor node names (every writer in the process advances it).
+std::string maskBrepText(const std::string& text);
+
 // A straight edge between two vertices.
 Kelvo::Edge* makeStraightEdge(Kelvo::Vertex* start, Kelvo::Vertex* end);
 // A plane surface through the point with the normal.
