@@ -34,11 +34,12 @@ protected:
     }
     Coordinate3d* corner(double x, double y, double z) { return hold(new Coordinate3d(x, y, z)); }
     // A polygon over the corners in this order, ring linked.
-    Polygon* polygon(const Coordinate3dList& cs) {
+    static Polygon* polygonUnheld(const Coordinate3dList& cs) {
         HalfEdgeList sides;
         for (std::size_t i = 0; i < cs.size(); ++i) sides.push_back(new HalfEdge(cs[i], cs[(i + 1) % cs.size()]));
-        return hold(new Polygon(sides, true));
+        return new Polygon(sides, true);
     }
+    Polygon* polygon(const Coordinate3dList& cs) { return hold(polygonUnheld(cs)); }
     // The unit square in z = 0, counter-clockwise seen from above.
     Coordinate3dList squareCorners() {
         return {corner(0, 0, 0), corner(1, 0, 0), corner(1, 1, 0), corner(0, 1, 0)};
@@ -299,6 +300,30 @@ TEST_F(PolygonTest, CoordinatePolygonsInCreationOrder) {
     Polygon* q = polygon({c[0], c[3], corner(-1, 0.5, 0)});
     EXPECT_EQ(c[0]->getPolygons(), (std::vector<Polygon*>{p, q}));
     EXPECT_EQ(c[1]->getPolygons(), (std::vector<Polygon*>{p}));
+}
+
+// The partner search looks only at the half-edges of the two coordinates:
+// a large grid builds in linear time, and every inner side finds its pair.
+TEST_F(PolygonTest, GridOfQuadsPairsEveryInnerSide) {
+    allowPartnerChains = 1;
+    const int n = 150;
+    std::vector<Coordinate3d*> grid;
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i) grid.push_back(new Coordinate3d(i, j, 0));
+    auto at = [&](int i, int j) { return grid[static_cast<std::size_t>(j * (n + 1) + i)]; };
+    std::vector<Polygon*> quads;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i)
+            quads.push_back(hold(polygonUnheld({at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)})));
+    int paired = 0;
+    for (Polygon* q : quads)
+        for (HalfEdge* h : q->getHalfEdges())
+            if (h->getPartner()) {
+                ++paired;
+                EXPECT_EQ(h->getPartner()->getPartner(), h);
+            }
+    EXPECT_EQ(paired, 2 * 2 * n * (n - 1));
+    EXPECT_EQ(err(), "");
 }
 
 TEST_F(PolygonTest, PrintAndInventorText) {
