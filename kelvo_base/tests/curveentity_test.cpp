@@ -8,6 +8,8 @@
 #include "kelvolog.h"
 #include "nurbscurve2d.h"
 #include "nurbscurve3d.h"
+#include "nurbssurface.h"
+#include "nurbssurfacebuilder.h"
 #include "parcurve.h"
 #include "straight.h"
 
@@ -292,6 +294,26 @@ TEST_F(TrimProfileTest, JoinedCurvesShareTheirJunctions) {
     EXPECT_EQ(text.str(), "ProfileCoordinate3 {\n  point [\n    0 0 1, \n    1 0 1, \n    1 1 1, \n    0 0 1, \n  ]\n}\n\n" +
                               profileText("0", "1", "START_NEW") + profileText("1", "2", "ADD_TO_CURRENT") +
                               profileText("2", "3", "ADD_TO_CURRENT"));
+}
+
+TEST_F(TrimProfileTest, NurbsFaceWritesProfilesBeforeItsSurface) {
+    Loop* loop = new Loop(ringOf({line2d(0, 0, 1, 0), line2d(1, 0, 0, 1), line2d(0, 1, 0, 0)})[0]);
+    Surface* surface = new NurbsSurface(KelvoTest::buildNurbsSurface(KelvoTest::bilinearPatch(0)));
+    Face* face = new Face(surface, loop, Sense::FORWARD);
+    Held hold(face);
+    StreamCapture capture;  // the surface's own notices
+    std::ostringstream text;
+    EXPECT_TRUE(face->writeToInventor(text));
+    const std::string out = maskVolatile(text.str());
+    const std::size_t material = out.find("Separator {\nMaterial {\ndiffuseColor 0 0 1\n}\nProfileCoordinate3 {\n");
+    const std::size_t lastProfile = out.rfind("NurbsProfile {");
+    const std::size_t surfaceNode = out.find("DEF NurbsSurface_N+N Separator {");
+    ASSERT_NE(material, std::string::npos);
+    EXPECT_GT(out.find("DEF Loop_"), out.find("DEF Face_"));
+    EXPECT_LT(out.find("DEF Loop_"), material);
+    EXPECT_LT(lastProfile, surfaceNode);
+    EXPECT_NE(surfaceNode, std::string::npos);
+    EXPECT_EQ(out.substr(out.size() - 6), "}\n}\n}\n");
 }
 
 TEST_F(TrimProfileTest, GapsAreClosedWithStraights) {
