@@ -65,6 +65,7 @@ public:
 
 private:
     friend class Loop;
+    friend class Face;
     void unlistReferrer(CoEdge* referrer);
 
     Edge* edge = nullptr;

@@ -105,18 +105,25 @@ Loop* Face::removeLoop(Loop* l) {
     // Each co-edge once: co-edges that other owners keep stay linked, so the
     // start comes round again.
     std::unordered_set<const CoEdge*> removed;
+    std::vector<CoEdge*> survivors;
     while (CoEdge* c = l->start) {
         if (!removed.insert(c).second) {
             l->start = nullptr;
             break;
         }
+        const bool survives = c->getRefCount() > 1;
         if (!l->removeCoEdge(c)) break;
+        if (survives) survivors.push_back(c);
     }
 
     if (before)
         before->next = l->next;
     else
         loop = l->next;
+    // Co-edges that outlive a dying loop must not name it.
+    if (l->getRefCount() == 1)
+        for (CoEdge* c : survivors)
+            if (c->getLoop() == l) c->loop = nullptr;
     removeChild(l);
     return l;
 }

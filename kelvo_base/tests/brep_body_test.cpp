@@ -185,7 +185,11 @@ TEST_F(BodyTest, RemoveLoopWhoseCoEdgesOthersHoldEnds) {
         EXPECT_EQ(c->getRefCount(), 1);
         EXPECT_NE(c->getPartner(), nullptr);
         EXPECT_EQ(c->getEdge()->getCoEdges().size(), 2u);
+        EXPECT_EQ(c->getLoop(), nullptr);  // the loop is gone
+        std::ostringstream text;
+        c->print(text);
     }
+    EXPECT_EQ(ring[0]->getNext(), ring[1]);  // they stay linked to each other
     releaseAll(ring);
     releaseAll(partners);
 }

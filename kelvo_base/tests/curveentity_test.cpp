@@ -296,6 +296,31 @@ TEST_F(TrimProfileTest, JoinedCurvesShareTheirJunctions) {
                               profileText("2", "3", "ADD_TO_CURRENT"));
 }
 
+TEST_F(TrimProfileTest, IndicesRunOnAcrossLoops) {
+    // Outer loop: three joined curves, 4 points. Hole: two curves whose end
+    // misses their start, so a closing straight follows.
+    Loop* outer = new Loop(ringOf({line2d(0, 0, 4, 0), line2d(4, 0, 0, 4), line2d(0, 4, 0, 0)})[0]);
+    Loop* hole = new Loop(ringOf({line2d(1, 1, 2, 1), line2d(2, 1, 1, 2)})[0]);
+    outer->setNext(hole);
+    Face* face = new Face(KelvoTest::makePlane(Point3d(), Vector3d(0, 0, 1)), outer, Sense::FORWARD);
+    Held hold(face);
+    StreamCapture capture;
+    std::ostringstream text;
+    face->writeNurbsTrimCurvesToInventor(text);
+    std::vector<std::string> indexLines, linkages;
+    std::istringstream lines(text.str());
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  index [ ", 0) == 0) indexLines.push_back(line);
+        if (line.rfind("  linkage ", 0) == 0) linkages.push_back(line.substr(10));
+    }
+    EXPECT_EQ(indexLines, (std::vector<std::string>{"  index [ 0, 1,  ]", "  index [ 1, 2,  ]", "  index [ 2, 3,  ]",
+                                                    "  index [ 4, 5,  ]", "  index [ 5, 6,  ]", "  index [ 6, 7,  ]"}));
+    EXPECT_EQ(linkages, (std::vector<std::string>{"START_NEW", "ADD_TO_CURRENT", "ADD_TO_CURRENT", "START_NEW",
+                                                  "ADD_TO_CURRENT", "ADD_TO_CURRENT"}));
+    // 4 + 4 points; the hole's last point is its first again.
+    EXPECT_NE(text.str().find("    1 2 1, \n    1 1 1, \n  ]\n"), std::string::npos);
+}
+
 TEST_F(TrimProfileTest, NurbsFaceWritesProfilesBeforeItsSurface) {
     Loop* loop = new Loop(ringOf({line2d(0, 0, 1, 0), line2d(1, 0, 0, 1), line2d(0, 1, 0, 0)})[0]);
     Surface* surface = new NurbsSurface(KelvoTest::buildNurbsSurface(KelvoTest::bilinearPatch(0)));
