@@ -9,10 +9,6 @@
 
 namespace Kelvo {
 
-// Copied into `halfEdgeAutoPartner` by every constructor that builds
-// half-edges; nothing in the library sets it to 0.
-extern char polygonNsAutoPartner;
-
 // A polygon over shared coordinates: neighbours on the same two coordinates
 // become partners as the half-edges are built.
 // Owns: its half-edges (children, one reference each).

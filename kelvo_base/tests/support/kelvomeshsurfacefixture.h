@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace KelvoTest {
 
 class MeshSurfaceTest : public MeshTest {
@@ -35,7 +37,6 @@ protected:
         trackLiveCount<Kelvo::Action>("Action");
         trackLiveCount<Kelvo::CalculatePolygonNormal>("CalculatePolygonNormal");
         trackLiveCount<Kelvo::CalculateCoordinateNormal>("CalculateCoordinateNormal");
-        savedAutoPartner = Kelvo::polygonNsAutoPartner;
         MeshTest::SetUp();
     }
     void TearDown() override {
@@ -43,7 +44,7 @@ protected:
             held.back()->unref();
             held.pop_back();
         }
-        Kelvo::polygonNsAutoPartner = savedAutoPartner;
+        for (const std::string& path : written) std::remove(path.c_str());
         MeshTest::TearDown();
     }
 
@@ -63,17 +64,20 @@ protected:
 
     // Writes text to a temporary .iv file and returns its path.
     std::string writeTempFile(const std::string& text) {
-        const std::string path = ::testing::TempDir() + "kelvo_mesh_" + std::to_string(fileCounter++) + ".iv";
+        // The process id keeps suites running side by side apart.
+        const std::string path = ::testing::TempDir() + "kelvo_mesh_" + std::to_string(::getpid()) + "_" +
+                                 std::to_string(fileCounter++) + ".iv";
         std::ofstream f(path);
         f << text;
+        written.push_back(path);
         return path;
     }
 
     std::vector<Kelvo::BaseEntity*> held;
 
 private:
-    char savedAutoPartner = 1;
     int fileCounter = 0;
+    std::vector<std::string> written;
 };
 
 } // namespace KelvoTest
