@@ -1,0 +1,84 @@
+// A co-edge: the use of an edge by one face boundary.
+#ifndef KELVO_COEDGE_H
+#define KELVO_COEDGE_H
+
+#include "topology.h"
+
+#include <vector>
+
+namespace Kelvo {
+
+class Edge;
+class Loop;
+class ParCurve;
+class Vertex;
+
+// One face boundary's use of an edge, running along it (FORWARD) or against
+// it (REVERSED).
+// Owns: its edge and its parameter curve (children).
+// Refers to: `next` and `previous` in its ring, `partner` (the co-edge of the
+// neighbouring face on the same edge) and `loop` (the owning loop); plain
+// links, no references.
+// When it dies it leaves its edge's co-edge list and clears every partner
+// link that points at it, so no co-edge is left naming a freed one.
+class CoEdge : public Topology {
+    KELVO_CLASS(CoEdge)
+public:
+    // Adopts the edge and lists itself on it.
+    CoEdge(Edge* edge, Sense sense);
+    ~CoEdge() override;
+
+    void print(std::ostream& os) const override;
+    bool writeToInventor(std::ostream& os) const override;
+    Box3d getBoundingBox() const override;
+
+    // The vertex where the co-edge begins (ends) in ring direction; null for
+    // a sense other than FORWARD or REVERSED, or without edge.
+    Vertex* getStartVertex() const;
+    Vertex* getEndVertex() const;
+
+    // Link to a new neighbour, keeping the pair with it mutual; the old
+    // neighbour's back link is cleared. The new neighbour's former
+    // neighbour is not repaired.
+    CoEdge* setNext(CoEdge* coEdge);
+    CoEdge* setPrevious(CoEdge* coEdge);
+
+    // Adopts the new curve, then releases the old one; the same curve again
+    // changes nothing. Returns the new curve.
+    ParCurve* setParCurve(ParCurve* parCurve);
+    // Moves the co-edge onto another edge: leaves the old one (which clears
+    // the partner's link back), adopts the new one, lists itself there and
+    // releases the old one. Partner, sense, ring links and parameter curve
+    // stay. The same edge again changes nothing. Null edge: error, null.
+    Edge* setEdge(Edge* edge);
+
+    // Plain partner link; the body builders set it on both co-edges.
+    void setPartner(CoEdge* coEdge);
+
+    Edge* getEdge() const { return edge; }
+    CoEdge* getNext() const { return next; }
+    CoEdge* getPrevious() const { return previous; }
+    CoEdge* getPartner() const { return partner; }
+    Loop* getLoop() const { return loop; }
+    ParCurve* getParCurve() const { return parcurve; }
+    Sense getSense() const { return sense; }
+
+private:
+    friend class Loop;
+    friend class Face;
+    void unlistReferrer(CoEdge* referrer);
+
+    Edge* edge = nullptr;
+    CoEdge* next = nullptr;
+    CoEdge* previous = nullptr;
+    CoEdge* partner = nullptr;
+    Loop* loop = nullptr;
+    ParCurve* parcurve = nullptr;
+    Sense sense = Sense::UNKNOWN;
+    // The co-edges whose partner link names this one.
+    std::vector<CoEdge*> partnerReferrers;
+};
+
+} // namespace Kelvo
+
+#endif

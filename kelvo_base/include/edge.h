@@ -1,0 +1,71 @@
+// A B-rep edge: a curve between two vertices, used by the co-edges of the
+// faces that meet there.
+#ifndef KELVO_EDGE_H
+#define KELVO_EDGE_H
+
+#include "topology.h"
+
+#include <vector>
+
+namespace Kelvo {
+
+class CoEdge;
+class Curve3d;
+class Vertex;
+
+// An edge of a body.
+// Owns: its curve, its start vertex and its end vertex (one reference for a
+// closed edge, whose end is its start).
+// Refers to: the co-edges that use it (`coEdges`, in the order they
+// attached; no references).
+// A failed construction adopts nothing and keeps no pointer.
+class Edge : public Topology {
+    KELVO_CLASS(Edge)
+public:
+    // Both parameters unset.
+    Edge(Curve3d* curve, Sense sense, Vertex* start, Vertex* end);
+    // Parameters copied, set flags included (the form copies use).
+    Edge(Curve3d* curve, Sense sense, Vertex* start, const Parameter& startParameter, Vertex* end,
+         const Parameter& endParameter);
+    ~Edge() override;
+
+    void print(std::ostream& os) const override;
+    bool writeToInventor(std::ostream& os) const override;
+    Point3d getLabelPoint() const override;
+    Box3d getBoundingBox() const override;
+
+    // Takes every entry of the co-edge out of `coEdges` and clears the link
+    // from its partner back to it (also when it is not listed). The co-edge
+    // keeps its own partner link. Null on an empty list or a null co-edge.
+    CoEdge* removeCoEdge(CoEdge* coEdge);
+
+    Curve3d* getGeometry() const { return geometry; }
+    Vertex* getStart() const { return start; }
+    Vertex* getEnd() const { return end; }
+    const Parameter& getStartParameter() const { return startParameter; }
+    const Parameter& getEndParameter() const { return endParameter; }
+    Sense getSense() const { return sense; }
+    const std::vector<CoEdge*>& getCoEdges() const { return coEdges; }
+
+private:
+    friend class CoEdge;
+    // Tests build co-edge lists that no public path makes (repeated entries).
+    friend struct EdgeTestAccess;
+    void init(bool withParameters);
+    // A co-edge lists itself when it comes onto the edge and unlists itself,
+    // silently, when it dies.
+    void appendCoEdge(CoEdge* coEdge) { coEdges.push_back(coEdge); }
+    void dropCoEdge(CoEdge* coEdge);
+
+    Curve3d* geometry = nullptr;
+    Vertex* start = nullptr;
+    Vertex* end = nullptr;
+    Parameter startParameter;
+    Parameter endParameter;
+    Sense sense = Sense::UNKNOWN;
+    std::vector<CoEdge*> coEdges;
+};
+
+} // namespace Kelvo
+
+#endif

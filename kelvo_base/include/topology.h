@@ -1,0 +1,63 @@
+// Common base of the B-rep classes, their orientation values, and the walk
+// that every ring and chain of the B-rep uses.
+#ifndef KELVO_TOPOLOGY_H
+#define KELVO_TOPOLOGY_H
+
+#include "box3d.h"
+#include "entity.h"
+#include "gmbase.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <unordered_set>
+#include <vector>
+
+namespace Kelvo {
+
+// Orientation of an edge against its curve, of a co-edge against its edge
+// and of a face against its surface. Other values may be stored; they print
+// as "PROGRAMMING ERROR".
+enum class Sense : int { UNKNOWN = -1, FORWARD = 0, REVERSED = 1 };
+
+// "UNKNOWN", "FORWARD", "REVERSED" or "PROGRAMMING ERROR".
+const char* senseName(Sense sense);
+
+// Base of the B-rep classes (and of the building classes of the modules).
+// Owns: nothing of its own.
+class Topology : public Entity {
+    KELVO_CLASS(Topology)
+public:
+    Topology() = default;
+    ~Topology() override;
+
+    // "Topology_" and the Topology-level number; the block has no body.
+    void print(std::ostream& os) const override;
+};
+
+// Visits the members of a ring or chain in link order, each once: stops at a
+// null link, at the return to the first member, or at a member met before
+// (so a ring that an edit has bent into a lasso still ends).
+template <class T, class Next, class Visit>
+void walkLinks(T* first, Next next, Visit visit) {
+    // A scan is cheaper than hashing for the short rings of city models.
+    constexpr std::size_t scanLimit = 32;
+    std::vector<const T*> seenList;
+    std::unordered_set<const T*> seenSet;
+    for (T* member = first; member;) {
+        if (seenSet.empty() && seenList.size() < scanLimit) {
+            if (std::find(seenList.begin(), seenList.end(), member) != seenList.end()) return;
+            seenList.push_back(member);
+        } else {
+            if (seenSet.empty()) seenSet.insert(seenList.begin(), seenList.end());
+            if (!seenSet.insert(member).second) return;
+        }
+        T* following = next(member);
+        visit(member);
+        if (following == first) return;
+        member = following;
+    }
+}
+
+} // namespace Kelvo
+
+#endif
