@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# Installs the dependencies, builds the library and runs the demo.
+# Installs the dependencies, builds the library and the Java host, and runs
+# the host's demo: library start, version check, the sample buildings as
+# features, identifier look-ups, points read back, meshes written as Open
+# Inventor files (into out/demo).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build/release -j "$(nproc)"
-./build/release/kelvo_base/kelvo_demo
+
+bridge=build/release/TS2_cppInterfaceSanavo
+java -Xcheck:jni -cp "$bridge/kelvo_host.jar" de.vlx.brennfeld.tessaro2.demo.KelvoDemo \
+  "$PWD/$bridge/libTS2_cppInterfaceSanavo.so" TS2_cppInterfaceSanavo/samples out/demo

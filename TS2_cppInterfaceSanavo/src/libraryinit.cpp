@@ -1,5 +1,7 @@
 #include "libraryinit.h"
 
+#include "cityfeaturemoduletypes.h"
+#include "halfedge.h"
 #include "kelvobase.h"
 #include "kelvokerneltypes.h"
 
@@ -50,7 +52,7 @@ void initCppLibrary() {
     initCityFeatureModuleTypes();
     initHealingModuleTypes();
     initRepairModuleTypes();
-    setAllowPartnerChains(1);
+    allowPartnerChains = 1;
 }
 
 } // namespace Kelvo

@@ -1,4 +1,6 @@
 #include "bridgecore.h"
+#include "halfedge.h"
+#include "libraryinit.h"
 #include "kelvokerneltypes.h"
 #include "kelvotestsupport.h"
 
@@ -167,6 +169,38 @@ TEST(VersionCheck, AnythingMissingEndsTheCheck) {
         EXPECT_EQ(last.substr(last.rfind(';') == std::string::npos ? 0 : last.rfind(';') + 1), c.lastAsked)
             << "nothing is asked after the missing item";
     }
+}
+
+TEST(LibraryStart, RegistersTheBlocksOnceInOrderAndSwitchesToPartnerRings) {
+    const char savedChains = allowPartnerChains;
+    allowPartnerChains = 0;
+    initCppLibrary();
+    EXPECT_EQ(allowPartnerChains, 1);
+    const int used = typeTableUsed;
+    ASSERT_NE(findTypeByName("HalvorFeature").getId(), 0);
+    const char* const blocks[] = {
+        "Settings_Export", "Settings_General", "Settings", "BuildingToHeal", "TrackChanges",
+        "HealingClass", "SanavoSettings_Export", "SanavoSettings_General", "SanavoSettings_Bool",
+        "SanavoSettings_Merge", "SanavoSettings_AdvancedSweep", "SanavoSettings", "SanavoBuilding",
+        "SanavoClass"};
+    const int first = findTypeByName("Settings_Export").getId();
+    ASSERT_GT(first, findTypeByName("HalvorFeature").getId()) << "city features come first";
+    for (int i = 0; i < 14; ++i) {
+        SCOPED_TRACE(blocks[i]);
+        const Type t = findTypeByName(blocks[i]);
+        EXPECT_EQ(t.getId(), first + i);
+        const bool underTopology = std::string(blocks[i]) == "BuildingToHeal" ||
+                                   std::string(blocks[i]) == "SanavoBuilding";
+        EXPECT_EQ(t.getParent(), underTopology ? KernelType::Topology : KernelType::Base);
+    }
+    EXPECT_EQ(HealingType::TrackChanges, findTypeByName("TrackChanges"));
+    EXPECT_EQ(RepairType::SanavoClass, findTypeByName("SanavoClass"));
+
+    allowPartnerChains = 0;
+    initCppLibrary();
+    EXPECT_EQ(typeTableUsed, used) << "a second start registers nothing";
+    EXPECT_EQ(allowPartnerChains, 1) << "but switches to partner rings again";
+    allowPartnerChains = savedChains;
 }
 
 } // namespace

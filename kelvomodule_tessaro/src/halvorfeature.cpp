@@ -60,6 +60,19 @@ FeatureErrorCode HalvorFeature::lookUp(const IdMap& map, int id, int& out) const
     return FeatureErrorCode::Found;
 }
 
+FeatureErrorCode HalvorFeature::getPoints(std::vector<double>& xyz) const {
+    xyz.clear();
+    if (!mesh) return FeatureErrorCode::NoMesh;
+    const Coordinate3dList coordinates = mesh->getCoordinates();
+    xyz.reserve(3 * coordinates.size());
+    for (const Coordinate3d* c : coordinates) {
+        xyz.push_back(c->point.x);
+        xyz.push_back(c->point.y);
+        xyz.push_back(c->point.z);
+    }
+    return FeatureErrorCode::Found;
+}
+
 FeatureErrorCode HalvorFeature::getCppPointId(int javaId, int& cppId) const {
     return lookUp(javaToCppPointId, javaId, cppId);
 }

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace Kelvo {
 
@@ -45,6 +46,10 @@ class HalvorFeature : public Base {
     FeatureErrorCode getJavaPointId(int cppId, int& javaId) const;
     FeatureErrorCode getCppPolygonId(int javaId, int& cppId) const;
     FeatureErrorCode getJavaPolygonId(int cppId, int& javaId) const;
+
+    // The mesh's points as x y z triples in point order (points that no
+    // polygon uses are not kept by the mesh); NoMesh without a mesh.
+    FeatureErrorCode getPoints(std::vector<double>& xyz) const;
 
     // Builds a mesh from the host's arrays, filling the four maps. The
     // lengths are those of the arrays: a coordinate count that is not a

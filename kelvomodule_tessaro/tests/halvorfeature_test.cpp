@@ -250,3 +250,24 @@ TEST(EscapeControlCharacters, WritesControlCharactersAsEscapes) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HalvorFeatureTest, PointsComeBackInPointOrder) {
+    std::vector<double> xyz{1.0};
+    HalvorFeature empty("none");
+    EXPECT_EQ(empty.getPoints(xyz), FeatureErrorCode::NoMesh);
+    EXPECT_TRUE(xyz.empty());
+
+    const FeatureGeometry cube = KelvoTest::unitCubeGeometry();
+    auto feature = KelvoTest::makeFeature(cube);
+    ASSERT_EQ(feature->getPoints(xyz), FeatureErrorCode::Found);
+    EXPECT_EQ(xyz, cube.coordinates);
+
+    const FeatureGeometry holed = KelvoTest::squareWithHoleGeometry();
+    auto withHole = KelvoTest::makeFeature(holed);
+    ASSERT_EQ(withHole->getPoints(xyz), FeatureErrorCode::Found);
+    EXPECT_EQ(xyz, holed.coordinates) << "inner-ring corners are points too";
+}
+
+} // namespace

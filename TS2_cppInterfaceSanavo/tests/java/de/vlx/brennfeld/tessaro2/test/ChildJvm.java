@@ -48,7 +48,7 @@ final class ChildJvm {
     }
 
     static ChildJvm run(String scenario) throws IOException, InterruptedException {
-        return run(System.getProperty("java.class.path"), scenario);
+        return run(System.getProperty("kelvo.classpath"), scenario);
     }
 
     private static Thread pump(InputStream in, ByteArrayOutputStream sink) {
