@@ -182,6 +182,16 @@ class CppFeatureTest {
         assertThrows(IllegalArgumentException.class, () -> CppFeature.writeMeshToInventor(feature, ""));
     }
 
+    @Test
+    void printMeshWritesOnlyTheBannerAndAnUnwritablePathIsReported() throws Exception {
+        ChildJvm child = ChildJvm.run("print-and-unwritable-path");
+        assertEquals("\n--------------------------------------------                 \n"
+                + "--- Printing mesh                                             \n"
+                + "--------------------------------------------\n\n", child.out);
+        assertTrue(child.err.matches("  WARNING : cppfeature_jni::CppFeature::writeMeshToInventor\\(\\) : [0-9]+ : "
+                + "cannot open file /nonexistent-directory/mesh.iv\n"), child.err);
+    }
+
     static String readWithCoin(Path iv) throws Exception {
         Process p = new ProcessBuilder(System.getProperty("kelvo.ivcheck"), iv.toString())
                 .redirectErrorStream(true).start();

@@ -34,6 +34,17 @@ public final class Scenarios {
             case "missing-class":
                 report(() -> CppInitializer.checkVersions("17"));
                 break;
+            case "print-and-unwritable-path": {
+                CppInitializer.initCppLibrary();
+                long f = CppFeature.createCppFeature("printed");
+                double[] xyz = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+                CppFeature.setGeometry(f, 1, xyz, new int[] {1, 2, 3}, new int[] {-1, 1, 2, 3}, new int[] {9});
+                System.out.flush();
+                CppFeature.printMesh(f);
+                CppFeature.writeMeshToInventor(f, "/nonexistent-directory/mesh.iv");
+                CppFeature.disposeCppFeature(f);
+                break;
+            }
             case "handle-before-init":
                 report(() -> CppFeature.setLoD(CppFeature.createCppFeature("early"), 2));
                 break;
