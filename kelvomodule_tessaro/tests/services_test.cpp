@@ -128,6 +128,18 @@ HalfEdgeList linkedRing(const Coordinate3dList& corners) {
     return ring;
 }
 
+// A loop of straight co-edges (FORWARD) through the points in order.
+Loop* makeLoop(const std::vector<Point3d>& points) {
+    std::vector<Vertex*> vertices;
+    for (const Point3d& p : points) vertices.push_back(new Vertex(p));
+    std::vector<CoEdge*> ring;
+    for (std::size_t i = 0; i < vertices.size(); ++i)
+        ring.push_back(new CoEdge(KelvoTest::makeStraightEdge(vertices[i], vertices[(i + 1) % vertices.size()]),
+                                  Sense::FORWARD));
+    KelvoTest::linkRing(ring);
+    return new Loop(ring[0]);
+}
+
 // ---------------------------------------------------------------------------
 // Type registry, classes and diagnostics
 
@@ -924,6 +936,24 @@ TEST_F(ServicesTest, BuildingFacesFromVerticesUp) {
     EXPECT_TRUE(contains(capture.err(), "ERROR : kelvoface::Kelvo::Face::Face() : LINE : no surface given"));
 }
 
+TEST_F(ServicesTest, FacesAdoptTheirLoopChain) {
+    Loop* outer = makeLoop({Point3d(0, 0, 0), Point3d(4, 0, 0), Point3d(4, 4, 0), Point3d(0, 4, 0)});
+    Loop* hole = makeLoop({Point3d(1, 1, 0), Point3d(1, 2, 0), Point3d(2, 2, 0)});
+    outer->setNext(hole);
+    Face* face = new Face(KelvoTest::makePlane(Point3d(0, 0, 0), Vector3d(0, 0, 1)), outer, Sense::REVERSED);
+    EntityRef hold(face);
+    EXPECT_EQ(face->getLoop(), outer);
+    EXPECT_EQ(outer->getFace(), face);
+    EXPECT_EQ(hole->getFace(), face);
+    EXPECT_EQ(hole->getRefCount(), 1);
+    EXPECT_EQ(face->getSense(), Sense::REVERSED);
+
+    const int coEdges = CoEdge::liveCount;
+    EXPECT_EQ(face->removeLoop(hole), hole);
+    EXPECT_EQ(outer->getNext(), nullptr);
+    EXPECT_EQ(CoEdge::liveCount, coEdges - 3);
+}
+
 TEST_F(ServicesTest, EditingShellsFacesAndLoops) {
     KelvoTest::UnitCube cube;
     Shell* shell = cube.shell;
@@ -1052,6 +1082,12 @@ TEST_F(ServicesTest, CurveAndSurfaceEntities) {
     EntityRef holdReferring(referring);
     EXPECT_EQ(referring->getParCurve(), second);
     EXPECT_EQ(intersection->getCurve2d1(), first);
+    EXPECT_EQ(intersection->getValue(), 0.25);
+    EXPECT_TRUE(intersection->getSurface1()->isOfType(Plane::classType));
+    EXPECT_EQ(referring->getReferencedCurve(), intersection);
+    EXPECT_EQ(referring->getIndex(), -2);
+    EXPECT_TRUE(referring->isReversed());
+    EXPECT_EQ(ownCurve->getIndex(), 0);
 
     MaskedCapture capture;
     IntCurve* noCurve = new IntCurve(nullptr, 0, nullptr, nullptr, nullptr, nullptr);
