@@ -23,6 +23,8 @@ public:
     Point3d evaluatePosition(double u) const override;
 
     const GmStraight& getCurve() const { return curve; }
+    // The editing code moves and turns an edge's line in place.
+    GmStraight& getCurve() { return curve; }
 
 private:
     GmStraight curve;

@@ -6,6 +6,8 @@
 #ifndef KELVO_HEALRESULT_H
 #define KELVO_HEALRESULT_H
 
+#include "polygonstream.h"
+
 #include <unordered_map>
 #include <vector>
 
@@ -18,14 +20,14 @@ public:
     virtual void addChangedOrAddedVertex(int id, double x, double y, double z);
     // Appends id (also when it was added before) and stores the stream under
     // it, replacing an earlier one.
-    virtual void addChangedOrAddedPolygon(int id, std::vector<int> stream);
+    virtual void addChangedOrAddedPolygon(int id, Kelvo::PolygonStream stream);
 
     virtual const std::vector<int>& getChangedOrAddedVertexIds() const { return vertexIds; }
     virtual const std::vector<double>& getChangedOrAddedVertexValues() const { return vertexValues; }
     virtual const std::vector<int>& getChangedOrAddedPolygonIds() const { return polygonIds; }
     // The stream stored under id; an id never added gets an empty stream
     // inserted (the id list is not changed).
-    virtual std::vector<int>& getChangedOrAddedPolygon(int id) { return polygons[id]; }
+    virtual Kelvo::PolygonStream& getChangedOrAddedPolygon(int id) { return polygons[id]; }
 
 private:
     std::vector<int> vertexIds;
@@ -33,7 +35,7 @@ private:
     std::vector<double> vertexValues;
     std::vector<int> polygonIds;
     // Looked up by id only; every order the host sees comes from polygonIds.
-    std::unordered_map<int, std::vector<int>> polygons;
+    std::unordered_map<int, Kelvo::PolygonStream> polygons;
 };
 
 #endif
