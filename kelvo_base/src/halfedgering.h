@@ -1,14 +1,18 @@
-// Ring steps shared by the polygons (Polygon, Polygon2d, PolygonNs): the
-// same walks over half-edges of either kind. Messages stay with the
+// Ring steps shared by the polygons (Polygon, Polygon2d, PolygonNs) and the
+// half-edges (HalfEdge, HalfEdge2d): the same walks over half-edges of
+// either kind. Messages stay with the
 // callers, so each reports under its own file and operation.
 #ifndef KELVO_HALFEDGERING_H
 #define KELVO_HALFEDGERING_H
 
 #include "kelvolog.h"
 
+#include "baseentity.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <ostream>
+#include <unordered_set>
 #include <vector>
 
 namespace Kelvo {
@@ -29,6 +33,27 @@ std::vector<HalfEdgeT*> walk(HalfEdgeT* first, std::size_t count, bool& broken) 
     }
     broken = first && count > 0;
     return ring;
+}
+
+// The partner a new half-edge on (start, end) takes: among the half-edges
+// that are parents of both coordinates, the first without a partner, else
+// the last one; null when there is none. `atStart` and `atEnd` are the
+// half-edge parents of the two coordinates.
+template <class HalfEdgeT>
+HalfEdgeT* partnerCandidate(const BaseEntityList& atStart, const BaseEntityList& atEnd) {
+    // A set only pays for itself on a busy coordinate.
+    std::unordered_set<const BaseEntity*> endSet;
+    const bool useSet = atEnd.size() > 8;
+    if (useSet) endSet.insert(atEnd.begin(), atEnd.end());
+    HalfEdgeT* candidate = nullptr;
+    for (BaseEntity* e : atStart) {
+        const bool common =
+            useSet ? endSet.count(e) > 0 : std::find(atEnd.begin(), atEnd.end(), e) != atEnd.end();
+        if (!common) continue;
+        candidate = static_cast<HalfEdgeT*>(e);
+        if (!candidate->getPartner()) break;
+    }
+    return candidate;
 }
 
 // Links the half-edges into a closed ring in list order.
