@@ -235,6 +235,10 @@ std::ostream& printVector3d(std::ostream& os, double a, double b, double c);
 std::ostream& printUnitVector3d(std::ostream& os, const UnitVector3d& v);
 std::ostream& printPoint2d(std::ostream& os, const Point2d* p);
 
+// The Inventor nodes of one point: its Coordinate3 and a PointSet over it,
+// then the closing brace of the separator the caller opened.
+void writeInventorSinglePoint(std::ostream& os, const Point3d& p);
+
 } // namespace Kelvo
 
 #endif

@@ -29,6 +29,10 @@ public:
     Interval getInterval() const;
     // knot[j] = last - knot[m-1-j]: the range becomes [0, last - first].
     bool reverse();
+    // A curve parameter against [first knot, last knot]: true inside; a u
+    // less than 1e-6 outside is moved onto the nearer end (true); further
+    // out, or without knots, false.
+    bool snapParameter(double& u) const;
 
     virtual void print(std::ostream& os) const;
 

@@ -62,6 +62,11 @@ protected:
     static void writePointLines(std::ostream& os, const PointNumbering& numbering);
     // One "n, n, ..., -1," line per polygon.
     void writeIndexLines(std::ostream& os, const PointNumbering& numbering) const;
+    // The counter-clockwise ShapeHints and the Coordinate3 node of the
+    // numbered coordinates, as the Inventor face sets begin.
+    static void writeShadedCoordinates(std::ostream& os, const PointNumbering& numbering);
+    // "name [", the index lines, "]".
+    void writeIndexBlock(std::ostream& os, const char* name, const PointNumbering& numbering) const;
     // Appends and adopts without the null check.
     void adoptPolygon(Polygon* p);
 

@@ -9,6 +9,57 @@
 
 namespace Kelvo {
 
+namespace {
+
+// The print block of a box: "Name( address) {", min, max, closing brace.
+template <class PointT>
+void printBox(std::ostream& os, const char* name, const void* self, const PointT& min, const PointT& max,
+              std::ostream& (*printPoint)(std::ostream&, const PointT*)) {
+    os << name << "( " << self << ") {";
+    endLine(os);
+    {
+        IndentGuard guard;
+        os << indentation() << "- min = ";
+        printPoint(os, &min);
+        endLine(os);
+        os << indentation() << "- max = ";
+        printPoint(os, &max);
+        endLine(os);
+    }
+    printClose(os);
+}
+
+// The Inventor edges of a box: its corners (one line each, written by
+// `writePoint`) joined by the index list `coordIndex`.
+template <class PointT, class WritePoint>
+void writeBoxEdges(std::ostream& os, const char* name, const void* self, const std::vector<PointT>& corners,
+                   WritePoint writePoint, const char* coordIndex) {
+    os << "DEF " << name << "_" << self << " Separator {";
+    endLine(os);
+    os << "Coordinate3 {";
+    endLine(os);
+    os << "point [";
+    endLine(os);
+    for (const PointT& c : corners) {
+        writePoint(c);
+        endLine(os);
+    }
+    os << "]";
+    endLine(os);
+    os << "}";
+    endLine(os);
+    os << "IndexedLineSet {";
+    endLine(os);
+    os << "coordIndex [" << coordIndex << "]";
+    endLine(os);
+    os << "}";
+    endLine(os);
+    os << "}";
+    endLine(os);
+}
+
+} // namespace
+
 Box3d::Box3d(const Point3d& a, const Point3d& b)
     : min(std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)),
       max(std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)) {}
@@ -37,45 +88,14 @@ std::vector<Point3d> Box3d::getCorners() const {
             {x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}};
 }
 
-void Box3d::print(std::ostream& os) const {
-    os << "Box3d( " << static_cast<const void*>(this) << ") {";
-    endLine(os);
-    {
-        IndentGuard guard;
-        os << indentation() << "- min = ";
-        printPoint3d(os, &min);
-        endLine(os);
-        os << indentation() << "- max = ";
-        printPoint3d(os, &max);
-        endLine(os);
-    }
-    printClose(os);
-}
+void Box3d::print(std::ostream& os) const { printBox(os, "Box3d", this, min, max, printPoint3d); }
 
 bool Box3d::writeToInventor(std::ostream& os) const {
-    os << "DEF Box3d_" << static_cast<const void*>(this) << " Separator {";
-    endLine(os);
-    os << "Coordinate3 {";
-    endLine(os);
-    os << "point [";
-    endLine(os);
-    for (const Point3d& c : getCorners()) {
-        os << c.x << " " << c.y << " " << c.z << ",";
-        endLine(os);
-    }
-    os << "]";
-    endLine(os);
-    os << "}";
-    endLine(os);
-    os << "IndexedLineSet {";
-    endLine(os);
-    os << "coordIndex [" << "0, 1, 2, 3, 0, -1, " << "4, 5, 6, 7, 4, -1, " << "0, 4, -1, "
-       << "1, 5, -1, " << "2, 6, -1, " << "3, 7, -1, " << "]";
-    endLine(os);
-    os << "}";
-    endLine(os);
-    os << "}";
-    endLine(os);
+    // Bottom and top rings, then the four uprights.
+    writeBoxEdges(
+        os, "Box3d", this, getCorners(),
+        [&os](const Point3d& c) { os << c.x << " " << c.y << " " << c.z << ","; },
+        "0, 1, 2, 3, 0, -1, 4, 5, 6, 7, 4, -1, 0, 4, -1, 1, 5, -1, 2, 6, -1, 3, 7, -1, ");
     return true;
 }
 
@@ -99,44 +119,12 @@ std::vector<Point2d> Box2d::getCorners() const {
     return {{min.x, min.y}, {max.x, min.y}, {max.x, max.y}, {min.x, max.y}};
 }
 
-void Box2d::print(std::ostream& os) const {
-    os << "Box2d( " << static_cast<const void*>(this) << ") {";
-    endLine(os);
-    {
-        IndentGuard guard;
-        os << indentation() << "- min = ";
-        printPoint2d(os, &min);
-        endLine(os);
-        os << indentation() << "- max = ";
-        printPoint2d(os, &max);
-        endLine(os);
-    }
-    printClose(os);
-}
+void Box2d::print(std::ostream& os) const { printBox(os, "Box2d", this, min, max, printPoint2d); }
 
 bool Box2d::writeToInventor(std::ostream& os) const {
-    os << "DEF Box2d_" << static_cast<const void*>(this) << " Separator {";
-    endLine(os);
-    os << "Coordinate3 {";
-    endLine(os);
-    os << "point [";
-    endLine(os);
-    for (const Point2d& c : getCorners()) {
-        os << c.x << " " << c.y << " " << "0.0,";
-        endLine(os);
-    }
-    os << "]";
-    endLine(os);
-    os << "}";
-    endLine(os);
-    os << "IndexedLineSet {";
-    endLine(os);
-    os << "coordIndex [" << "0, 1, 2, 3, 0, -1," << "]";
-    endLine(os);
-    os << "}";
-    endLine(os);
-    os << "}";
-    endLine(os);
+    writeBoxEdges(
+        os, "Box2d", this, getCorners(), [&os](const Point2d& c) { os << c.x << " " << c.y << " " << "0.0,"; },
+        "0, 1, 2, 3, 0, -1,");
     return true;
 }
 

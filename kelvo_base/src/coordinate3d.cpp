@@ -28,26 +28,7 @@ BaseEntity* Coordinate3d::copy(bool) const { return new Coordinate3d(point); }
 
 bool Coordinate3d::writeToInventor(std::ostream& os) const {
     writeDefName(os, "Coordinate3d", ident.value());
-    os << "Coordinate3 {";
-    endLine(os);
-    os << "point [";
-    endLine(os);
-    os << point.x << " " << point.y << " " << point.z << ",";
-    endLine(os);
-    os << "]";
-    endLine(os);
-    os << "}";
-    endLine(os);
-    os << "PointSet {";
-    endLine(os);
-    os << "startIndex 0";
-    endLine(os);
-    os << "numPoints 1";
-    endLine(os);
-    os << "}";
-    endLine(os);
-    os << "}";
-    endLine(os);
+    writeInventorSinglePoint(os, point);
     return true;
 }
 

@@ -45,11 +45,16 @@ bool Point3d::writeToInventor(std::ostream& os) const {
     endLine(os);
     os << "}";
     endLine(os);
+    writeInventorSinglePoint(os, *this);
+    return true;
+}
+
+void writeInventorSinglePoint(std::ostream& os, const Point3d& p) {
     os << "Coordinate3 {";
     endLine(os);
     os << "point [";
     endLine(os);
-    os << x << " " << y << " " << z << ",";
+    os << p.x << " " << p.y << " " << p.z << ",";
     endLine(os);
     os << "]";
     endLine(os);
@@ -65,7 +70,6 @@ bool Point3d::writeToInventor(std::ostream& os) const {
     endLine(os);
     os << "}";
     endLine(os);
-    return true;
 }
 
 std::string Point3d::toString() const {

@@ -11,11 +11,6 @@
 
 namespace Kelvo {
 
-namespace {
-// Parameters this close outside the knot range are moved onto it.
-constexpr double kParameterTolerance = 1e-6;
-} // namespace
-
 GmNurbsCurve2d::GmNurbsCurve2d(const Point2d& start, const Point2d& end)
     : GmCurve(CurveForm::OPEN), degree(1), valid(true) {
     controlPoints.emplace_back(start.x, start.y, 1.0);
@@ -55,24 +50,7 @@ bool GmNurbsCurve2d::checkParameter(double& u) const {
         KLOG_ERROR("Kelvo::GmNurbsCurve2d::checkParameter", "curve is not valid");
         return false;
     }
-    if (knots.empty()) return false;
-    const double first = knots.getKnots().front();
-    const double last = knots.getKnots().back();
-    if (u < first) {
-        if (first - u < kParameterTolerance) {
-            u = first;
-            return true;
-        }
-        return false;
-    }
-    if (u > last) {
-        if (u - last < kParameterTolerance) {
-            u = last;
-            return true;
-        }
-        return false;
-    }
-    return true;
+    return knots.snapParameter(u);
 }
 
 Point2d GmNurbsCurve2d::evaluate(double u) const {

@@ -12,11 +12,6 @@
 
 namespace Kelvo {
 
-namespace {
-// Parameters this close outside the knot range are moved onto it.
-constexpr double kParameterTolerance = 1e-6;
-} // namespace
-
 GmNurbsCurve3d::GmNurbsCurve3d(std::uint64_t degree_, const std::vector<ControlPoint3d>& controlPoints_,
                                const KnotVector& knots_, CurveForm form_)
     : GmCurve(form_), degree(degree_), controlPoints(controlPoints_), knots(knots_) {
@@ -66,24 +61,7 @@ bool GmNurbsCurve3d::checkParameter(double& u) const {
         KLOG_ERROR("Kelvo::GmNurbsCurve3d::checkParameter", "curve is not valid");
         return false;
     }
-    if (knots.empty()) return false;
-    const double first = knots.getKnots().front();
-    const double last = knots.getKnots().back();
-    if (u < first) {
-        if (first - u < kParameterTolerance) {
-            u = first;
-            return true;
-        }
-        return false;
-    }
-    if (u > last) {
-        if (u - last < kParameterTolerance) {
-            u = last;
-            return true;
-        }
-        return false;
-    }
-    return true;
+    return knots.snapParameter(u);
 }
 
 Point3d GmNurbsCurve3d::evaluate(double u) const {

@@ -19,6 +19,38 @@ void writeHeader(std::ostream& os, const char* name, const void* address) {
     os << name << "( " << address << ") {";
     endLine(os);
 }
+
+// The print block of a 3-D line; `originLabel` names its origin line.
+void printStraight(std::ostream& os, const char* name, const char* originLabel, const GmStraight& line) {
+    writeHeader(os, name, &line);
+    {
+        IndentGuard guard;
+        os << indentation() << "- is valid = " << (line.valid ? "true" : "false");
+        endLine(os);
+        os << indentation() << originLabel;
+        printPoint3d(os, &line.origin);
+        endLine(os);
+        os << indentation() << "- direction = ";
+        printUnitVector3d(os, line.direction);
+        endLine(os);
+    }
+    printClose(os);
+}
+
+// The print block of a 2-D line; `originLabel` names its origin line.
+void printStraight2d(std::ostream& os, const char* name, const char* originLabel, const GmStraight2d& line) {
+    writeHeader(os, name, &line);
+    {
+        IndentGuard guard;
+        os << indentation() << originLabel;
+        printPoint2d(os, &line.origin);
+        endLine(os);
+        os << indentation() << "- direction = ";
+        line.direction.print(os);
+        endLine(os);
+    }
+    printClose(os);
+}
 } // namespace
 
 GmStraight::GmStraight() { direction.z = 1.0; }
@@ -28,21 +60,7 @@ GmStraight::GmStraight(const Point3d& p1, const Point3d& p2)
 
 GmStraight::~GmStraight() = default;
 
-void GmStraight::print(std::ostream& os) const {
-    writeHeader(os, "GmStraight", this);
-    {
-        IndentGuard guard;
-        os << indentation() << "- is valid = " << (valid ? "true" : "false");
-        endLine(os);
-        os << indentation() << "- origin = ";
-        printPoint3d(os, &origin);
-        endLine(os);
-        os << indentation() << "- direction = ";
-        printUnitVector3d(os, direction);
-        endLine(os);
-    }
-    printClose(os);
-}
+void GmStraight::print(std::ostream& os) const { printStraight(os, "GmStraight", "- origin = ", *this); }
 
 Interval GmStraight::getParameterInterval() const { return Interval::unbounded(); }
 
@@ -102,21 +120,7 @@ GmBoundedStraight::GmBoundedStraight(const Point3d& start, const Point3d& endPoi
 
 GmBoundedStraight::~GmBoundedStraight() = default;
 
-void GmBoundedStraight::print(std::ostream& os) const {
-    writeHeader(os, "GmBoundedStraight", this);
-    {
-        IndentGuard guard;
-        os << indentation() << "- is valid = " << (valid ? "true" : "false");
-        endLine(os);
-        os << indentation() << "- root = ";
-        printPoint3d(os, &origin);
-        endLine(os);
-        os << indentation() << "- direction = ";
-        printUnitVector3d(os, direction);
-        endLine(os);
-    }
-    printClose(os);
-}
+void GmBoundedStraight::print(std::ostream& os) const { printStraight(os, "GmBoundedStraight", "- root = ", *this); }
 
 Interval GmBoundedStraight::getParameterInterval() const {
     return Interval(std::min(0.0, length), std::max(0.0, length));
@@ -152,19 +156,7 @@ bool GmBoundedStraight::writeToInventor(std::ostream& os) const {
 
 GmStraight2d::~GmStraight2d() = default;
 
-void GmStraight2d::print(std::ostream& os) const {
-    writeHeader(os, "GmStraight2d", this);
-    {
-        IndentGuard guard;
-        os << indentation() << "- origin    = ";
-        printPoint2d(os, &origin);
-        endLine(os);
-        os << indentation() << "- direction = ";
-        direction.print(os);
-        endLine(os);
-    }
-    printClose(os);
-}
+void GmStraight2d::print(std::ostream& os) const { printStraight2d(os, "GmStraight2d", "- origin    = ", *this); }
 
 Interval GmStraight2d::getParameterInterval() const { return Interval::unbounded(); }
 
@@ -182,19 +174,7 @@ GmBoundedStraight2d::GmBoundedStraight2d(const Point2d& start, const Point2d& en
 
 GmBoundedStraight2d::~GmBoundedStraight2d() = default;
 
-void GmBoundedStraight2d::print(std::ostream& os) const {
-    writeHeader(os, "GmBoundedStraight2d", this);
-    {
-        IndentGuard guard;
-        os << indentation() << "- root      = ";
-        printPoint2d(os, &origin);
-        endLine(os);
-        os << indentation() << "- direction = ";
-        direction.print(os);
-        endLine(os);
-    }
-    printClose(os);
-}
+void GmBoundedStraight2d::print(std::ostream& os) const { printStraight2d(os, "GmBoundedStraight2d", "- root      = ", *this); }
 
 Interval GmBoundedStraight2d::getParameterInterval() const {
     return Interval(std::min(0.0, length), std::max(0.0, length));

@@ -2,12 +2,12 @@
 
 #include "halfedge.h"
 
+#include "halfedgering.h"
 #include "kelvokerneltypes.h"
 #include "kelvolog.h"
 #include "polygon.h"
 
 #include <ostream>
-#include <unordered_set>
 
 namespace Kelvo {
 
@@ -22,12 +22,6 @@ namespace {
 // No ring can hold more members than there are half-edges alive; a walk
 // that takes more steps is going round a ring that misses its start.
 long ringStepLimit() { return static_cast<long>(HalfEdge::liveCount) + 1; }
-
-bool contains(const BaseEntityList& list, const BaseEntity* e) {
-    for (const BaseEntity* x : list)
-        if (x == e) return true;
-    return false;
-}
 
 } // namespace
 
@@ -49,18 +43,8 @@ HalfEdge::HalfEdge(Coordinate3d* pStart, Coordinate3d* pEnd) {
     // search never looks at the whole mesh. It runs before the coordinates
     // are adopted, so this half-edge never finds itself.
     if (halfEdgeAutoPartner == 1) {
-        const BaseEntityList atStart = start->getParents(HalfEdge::classType);
-        const BaseEntityList atEnd = end->getParents(HalfEdge::classType);
-        std::unordered_set<const BaseEntity*> endSet;
-        const bool useSet = atEnd.size() > 8;
-        if (useSet) endSet.insert(atEnd.begin(), atEnd.end());
-        HalfEdge* candidate = nullptr;
-        for (BaseEntity* e : atStart) {
-            const bool common = useSet ? endSet.count(e) > 0 : contains(atEnd, e);
-            if (!common) continue;
-            candidate = static_cast<HalfEdge*>(e);
-            if (!candidate->partner) break;
-        }
+        HalfEdge* candidate = HalfEdgeRing::partnerCandidate<HalfEdge>(start->getParents(HalfEdge::classType),
+                                                                       end->getParents(HalfEdge::classType));
         if (candidate) setPartner(candidate);
     }
 

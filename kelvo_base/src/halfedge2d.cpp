@@ -2,13 +2,13 @@
 
 #include "halfedge2d.h"
 
+#include "halfedgering.h"
 #include "kelvokerneltypes.h"
 #include "kelvolog.h"
 #include "polygon2d.h"
 
 #include <ostream>
 #include <sstream>
-#include <unordered_set>
 
 namespace Kelvo {
 
@@ -27,15 +27,8 @@ HalfEdge2d::HalfEdge2d(Coordinate2d* pStart, Coordinate2d* pEnd, bool partnerSea
     end = pEnd;
     if (partnerSearch) {
         // Runs before the coordinates are adopted: never finds itself.
-        const BaseEntityList atStart = start->getParents(HalfEdge2d::classType);
-        const BaseEntityList atEnd = end->getParents(HalfEdge2d::classType);
-        const std::unordered_set<const BaseEntity*> endSet(atEnd.begin(), atEnd.end());
-        HalfEdge2d* candidate = nullptr;
-        for (BaseEntity* e : atStart) {
-            if (!endSet.count(e)) continue;
-            candidate = static_cast<HalfEdge2d*>(e);
-            if (!candidate->partner) break;
-        }
+        HalfEdge2d* candidate = HalfEdgeRing::partnerCandidate<HalfEdge2d>(
+            start->getParents(HalfEdge2d::classType), end->getParents(HalfEdge2d::classType));
         if (candidate) setPartner(candidate);
     }
     addChild(start);

@@ -16,6 +16,8 @@ namespace Kelvo {
 namespace {
 // Knots closer than this count as one value in the multiplicities.
 constexpr double kKnotTolerance = 1e-9;
+// Parameters this close outside the knot range are moved onto it.
+constexpr double kParameterTolerance = 1e-6;
 } // namespace
 
 KnotVector::KnotVector(std::size_t n, const double* values) {
@@ -66,6 +68,27 @@ bool KnotVector::check(std::size_t degree, std::size_t numberControlPoints) cons
     }
     if (countValuesWithinTolerance(knots[m - 1], knots, kKnotTolerance, g) != degree + 1) {
         KLOG_ERROR(op, "end multiplicity is incorrect");
+        return false;
+    }
+    return true;
+}
+
+bool KnotVector::snapParameter(double& u) const {
+    if (knots.empty()) return false;
+    const double first = knots.front();
+    const double last = knots.back();
+    if (u < first) {
+        if (first - u < kParameterTolerance) {
+            u = first;
+            return true;
+        }
+        return false;
+    }
+    if (u > last) {
+        if (u - last < kParameterTolerance) {
+            u = last;
+            return true;
+        }
         return false;
     }
     return true;

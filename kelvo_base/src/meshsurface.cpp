@@ -188,9 +188,7 @@ void MeshSurface::writeIndexLines(std::ostream& os, const PointNumbering& number
     }
 }
 
-bool MeshSurface::writeToInventor(std::ostream& os) const {
-    const PointNumbering numbering = numberPoints();
-    writeDefName(os, "MeshSurface", ident.value());
+void MeshSurface::writeShadedCoordinates(std::ostream& os, const PointNumbering& numbering) {
     os << "ShapeHints {\nvertexOrdering COUNTERCLOCKWISE\n}";
     endLine(os);
     os << "Coordinate3 {";
@@ -198,13 +196,23 @@ bool MeshSurface::writeToInventor(std::ostream& os) const {
     writePointLines(os, numbering);
     os << "}";
     endLine(os);
-    os << "IndexedFaceSet {";
-    endLine(os);
-    os << "coordIndex [";
+}
+
+void MeshSurface::writeIndexBlock(std::ostream& os, const char* name, const PointNumbering& numbering) const {
+    os << name << " [";
     endLine(os);
     writeIndexLines(os, numbering);
     os << "]";
     endLine(os);
+}
+
+bool MeshSurface::writeToInventor(std::ostream& os) const {
+    const PointNumbering numbering = numberPoints();
+    writeDefName(os, "MeshSurface", ident.value());
+    writeShadedCoordinates(os, numbering);
+    os << "IndexedFaceSet {";
+    endLine(os);
+    writeIndexBlock(os, "coordIndex", numbering);
     os << "}";
     endLine(os);
     os << "}";
@@ -221,10 +229,8 @@ bool MeshSurface::writeToVRML(std::ostream& os) const {
     writePointLines(os, numbering);
     os << "}";
     endLine(os);
-    os << "coordIndex [";
-    endLine(os);
-    writeIndexLines(os, numbering);
-    for (const char* line : {"]", "}", "}"}) {
+    writeIndexBlock(os, "coordIndex", numbering);
+    for (const char* line : {"}", "}"}) {
         os << line;
         endLine(os);
     }
@@ -263,13 +269,7 @@ bool MeshSurface::writeWithDoubleToInventor(std::ostream& os, const std::string&
 
     const PointNumbering numbering = numberPoints();
     writeDefName(os, "MeshSurface", ident.value());
-    os << "ShapeHints {\nvertexOrdering COUNTERCLOCKWISE\n}";
-    endLine(os);
-    os << "Coordinate3 {";
-    endLine(os);
-    writePointLines(os, numbering);
-    os << "}";
-    endLine(os);
+    writeShadedCoordinates(os, numbering);
 
     std::vector<const DoubleAttribute*> values;
     values.reserve(numbering.points.size());
@@ -311,11 +311,7 @@ bool MeshSurface::writeWithDoubleToInventor(std::ostream& os, const std::string&
     }
     os << "IndexedFaceSet {";
     endLine(os);
-    os << "coordIndex [";
-    endLine(os);
-    writeIndexLines(os, numbering);
-    os << "]";
-    endLine(os);
+    writeIndexBlock(os, "coordIndex", numbering);
     os << "}";
     endLine(os);
     os << "}";

@@ -67,13 +67,7 @@ bool MeshSurfaceNs::writePolygonsToInventor(std::ostream& os) const {
 bool MeshSurfaceNs::writeSmoothShaded(std::ostream& os, const std::string& className, int number) const {
     writeDefName(os, className, number);
     const PointNumbering numbering = numberPoints();
-    os << "ShapeHints {\nvertexOrdering COUNTERCLOCKWISE\n}";
-    endLine(os);
-    os << "Coordinate3 {";
-    endLine(os);
-    writePointLines(os, numbering);
-    os << "}";
-    endLine(os);
+    writeShadedCoordinates(os, numbering);
     os << "Normal {";
     endLine(os);
     os << "vector [";
@@ -92,16 +86,8 @@ bool MeshSurfaceNs::writeSmoothShaded(std::ostream& os, const std::string& class
     endLine(os);
     os << "IndexedFaceSet {";
     endLine(os);
-    os << "coordIndex [";
-    endLine(os);
-    writeIndexLines(os, numbering);
-    os << "]";
-    endLine(os);
-    os << "normalIndex [";
-    endLine(os);
-    writeIndexLines(os, numbering);
-    os << "]";
-    endLine(os);
+    writeIndexBlock(os, "coordIndex", numbering);
+    writeIndexBlock(os, "normalIndex", numbering);
     os << "}";
     endLine(os);
     os << "}";

@@ -2,6 +2,7 @@
 
 #include "polygon.h"
 
+#include "halfedgering.h"
 #include "kelvokerneltypes.h"
 #include "kelvolog.h"
 #include "polygon2d.h"
@@ -22,14 +23,9 @@ namespace {
 // where the ring closes. A null link, or a ring that does not close within
 // `count` steps, is reported.
 HalfEdgeList walkRing(HalfEdge* first, std::size_t count, const char* op) {
-    HalfEdgeList ring;
-    HalfEdge* h = first;
-    while (h && ring.size() < count) {
-        ring.push_back(h);
-        h = h->getNext();
-        if (h == first) return ring;
-    }
-    if (first && count > 0) KLOG_ERROR(op, "ring of half-edges is broken");
+    bool broken = false;
+    HalfEdgeList ring = HalfEdgeRing::walk(first, count, broken);
+    if (broken) KLOG_ERROR(op, "ring of half-edges is broken");
     return ring;
 }
 
@@ -55,13 +51,7 @@ bool Polygon::connect(const HalfEdgeList& halfEdges) {
         logShort(Severity::Error, "ERROR : Polygon::connect( const HalfEdgeList &) : no halfEdges given");
         return false;
     }
-    const std::size_t n = halfEdges.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        HalfEdge* a = halfEdges[i];
-        HalfEdge* b = halfEdges[(i + 1) % n];
-        a->setNext(b);
-        b->setPrevious(a);
-    }
+    HalfEdgeRing::link(halfEdges);
     return true;
 }
 
@@ -107,29 +97,11 @@ BaseEntity* Polygon::copy(bool deep) const {
 bool Polygon::writeToInventor(std::ostream& os) const {
     const HalfEdgeList halfEdges = getHalfEdges();
     writeDefName(os, "Polygon", ident.value());
-    os << "Coordinate3 {";
-    endLine(os);
-    os << "point [";
-    endLine(os);
     HalfEdge* first = halfEdges.empty() ? nullptr : halfEdges.front();
-    for (const HalfEdge* h : walkRing(first, halfEdges.size(), "Kelvo::Polygon::writeToInventor")) {
-        if (!h->getStart()) continue;
-        const Point3d& p = h->getStart()->point;
-        os << p.x << " " << p.y << " " << p.z << ",";
-        endLine(os);
-    }
-    os << "]";
-    endLine(os);
-    os << "}";
-    endLine(os);
-    os << "FaceSet {";
-    endLine(os);
-    os << "numVertices " << halfEdges.size();
-    endLine(os);
-    os << "}";
-    endLine(os);
-    os << "}";
-    endLine(os);
+    const auto ring = [&] { return walkRing(first, halfEdges.size(), "Kelvo::Polygon::writeToInventor"); };
+    HalfEdgeRing::writeFaceSet(os, ring, halfEdges.size(), [&os](const Coordinate3d& c) {
+        os << c.point.x << " " << c.point.y << " " << c.point.z << ",";
+    });
     return true;
 }
 
@@ -169,15 +141,7 @@ double Polygon::getPerimeter() const {
 }
 
 Polygon* Polygon::getSideNeighbour(const Coordinate3d* c1, const Coordinate3d* c2) const {
-    const HalfEdge* found = nullptr;
-    for (const HalfEdge* h : getHalfEdges()) {
-        const bool match = (h->getStart() == c1 && h->getEnd() == c2) ||
-                           (h->getStart() == c2 && h->getEnd() == c1);
-        if (!match) continue;
-        if (!h->getPartner()) return nullptr;
-        found = h->getPartner();
-    }
-    return found ? found->getPolygon() : nullptr;
+    return HalfEdgeRing::sideNeighbour(getHalfEdges(), c1, c2);
 }
 
 Polygon* Polygon::getSideNeighbour(const HalfEdge* h) const {
@@ -236,13 +200,7 @@ int Polygon::getSideNumber(const Coordinate3d* c1, const Coordinate3d* c2) const
         logShort(Severity::Error, "ERROR : Polygon::getSideNumber() : no vertex2 given");
         return -1;
     }
-    const HalfEdgeList halfEdges = getHalfEdges();
-    for (std::size_t i = 0; i < halfEdges.size(); ++i) {
-        const HalfEdge* h = halfEdges[i];
-        if ((h->getStart() == c1 && h->getEnd() == c2) || (h->getStart() == c2 && h->getEnd() == c1))
-            return static_cast<int>(i);
-    }
-    return -1;
+    return HalfEdgeRing::sideNumber(getHalfEdges(), c1, c2);
 }
 
 bool Polygon::reverse() {
@@ -274,12 +232,7 @@ HalfEdge* Polygon::setFirstHalfEdge(HalfEdge* h) {
                  "ERROR : Polygon::setFirstHalfEdge() : given halfEdge is not part of the halfEdge chain");
         return nullptr;
     }
-    if (at == old.begin()) return h;
-    // Adopt in rotated order first, so no count drops to zero; each removal
-    // then takes out the older entry.
-    for (auto it = at; it != old.end(); ++it) addChild(*it);
-    for (auto it = old.begin(); it != at; ++it) addChild(*it);
-    for (HalfEdge* e : old) removeChild(e);
+    if (at != old.begin()) HalfEdgeRing::rotateChildren(*this, old, at);
     return h;
 }
 
@@ -288,9 +241,7 @@ bool Polygon::setHalfEdges(const HalfEdgeList& halfEdges) {
         logShort(Severity::Error, "ERROR : PolygonBase::setHalfEdges() : no halfEdges given");
         return false;
     }
-    const HalfEdgeList old = getHalfEdgeChildren();
-    for (HalfEdge* h : halfEdges) addChild(h);
-    for (HalfEdge* h : old) removeChild(h);
+    HalfEdgeRing::replaceChildren(*this, getHalfEdgeChildren(), halfEdges);
     return true;
 }
 

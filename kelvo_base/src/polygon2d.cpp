@@ -2,6 +2,7 @@
 
 #include "polygon2d.h"
 
+#include "halfedgering.h"
 #include "kelvokerneltypes.h"
 #include "kelvolog.h"
 
@@ -31,14 +32,9 @@ namespace {
 // where the ring closes. A null link or a ring that does not close within
 // `count` steps is reported.
 HalfEdge2dList walkRing(HalfEdge2d* first, std::size_t count, const char* op) {
-    HalfEdge2dList ring;
-    HalfEdge2d* h = first;
-    while (h && ring.size() < count) {
-        ring.push_back(h);
-        h = h->getNext();
-        if (h == first) return ring;
-    }
-    if (first && count > 0) KLOG_ERROR(op, "ring of half-edges is broken");
+    bool broken = false;
+    HalfEdge2dList ring = HalfEdgeRing::walk(first, count, broken);
+    if (broken) KLOG_ERROR(op, "ring of half-edges is broken");
     return ring;
 }
 
@@ -62,13 +58,7 @@ bool Polygon2d::connect(const HalfEdge2dList& halfEdges) {
         logShort(Severity::Error, "ERROR : Polygon2d::connect( const HalfEdge2dList &) : no halfEdges given");
         return false;
     }
-    const std::size_t n = halfEdges.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        HalfEdge2d* a = halfEdges[i];
-        HalfEdge2d* b = halfEdges[(i + 1) % n];
-        a->setNext(b);
-        b->setPrevious(a);
-    }
+    HalfEdgeRing::link(halfEdges);
     return true;
 }
 
@@ -111,29 +101,11 @@ BaseEntity* Polygon2d::copy(bool deep) const {
 bool Polygon2d::writeToInventor(std::ostream& os) const {
     const HalfEdge2dList halfEdges = getHalfEdges();
     writeDefName(os, "Polygon2d", ident.value());
-    os << "Coordinate3 {";
-    endLine(os);
-    os << "point [";
-    endLine(os);
     HalfEdge2d* first = halfEdges.empty() ? nullptr : halfEdges.front();
-    for (const HalfEdge2d* h : walkRing(first, halfEdges.size(), "Kelvo::Polygon2d::writeToInventor")) {
-        if (!h->getStart()) continue;
-        const Point2d& p = h->getStart()->getPoint();
-        os << p.x << " " << p.y << " " << "0.0,";
-        endLine(os);
-    }
-    os << "]";
-    endLine(os);
-    os << "}";
-    endLine(os);
-    os << "FaceSet {";
-    endLine(os);
-    os << "numVertices " << halfEdges.size();
-    endLine(os);
-    os << "}";
-    endLine(os);
-    os << "}";
-    endLine(os);
+    const auto ring = [&] { return walkRing(first, halfEdges.size(), "Kelvo::Polygon2d::writeToInventor"); };
+    HalfEdgeRing::writeFaceSet(os, ring, halfEdges.size(), [&os](const Coordinate2d& c) {
+        os << c.getPoint().x << " " << c.getPoint().y << " " << "0.0,";
+    });
     return true;
 }
 
@@ -159,16 +131,7 @@ Box3d Polygon2d::getBoundingBox() const {
 Point2d Polygon2d::getLabelPoint2d() const { return Point2d(0.0, 0.0); }
 
 Polygon2d* Polygon2d::getSideNeighbour(const Coordinate2d* c1, const Coordinate2d* c2) const {
-    const HalfEdge2d* found = nullptr;
-    for (const HalfEdge2d* h : getHalfEdges()) {
-        const bool match = (h->getStart() == c1 && h->getEnd() == c2) ||
-                           (h->getEnd() == c1 && h->getStart() == c2);
-        if (!match) continue;
-        if (!h->getPartner()) return nullptr;
-        found = h->getPartner();
-    }
-    if (!found) return nullptr;
-    return found->getPolygon();
+    return HalfEdgeRing::sideNeighbour(getHalfEdges(), c1, c2);
 }
 
 Polygon2d* Polygon2d::getSideNeighbour(const HalfEdge2d* h) const {
@@ -223,13 +186,7 @@ int Polygon2d::getSideNumber(const Coordinate2d* c1, const Coordinate2d* c2) con
         logShort(Severity::Error, "ERROR : Polygon2d::getSideNumber() : no vertex2 given");
         return -1;
     }
-    const HalfEdge2dList halfEdges = getHalfEdges();
-    for (std::size_t i = 0; i < halfEdges.size(); ++i) {
-        const HalfEdge2d* h = halfEdges[i];
-        if ((h->getStart() == c1 && h->getEnd() == c2) || (h->getStart() == c2 && h->getEnd() == c1))
-            return static_cast<int>(i);
-    }
-    return -1;
+    return HalfEdgeRing::sideNumber(getHalfEdges(), c1, c2);
 }
 
 bool Polygon2d::reverse() {
@@ -261,12 +218,7 @@ HalfEdge2d* Polygon2d::setFirstHalfEdge(HalfEdge2d* he) {
                  "ERROR : Polygon2d::setFirstHalfEdge() : given halfEdge is not part of the halfEdge chain");
         return nullptr;
     }
-    if (at == old.begin()) return he;
-    // Adopt in rotated order first, so no count drops to zero; each removal
-    // then takes out the older entry.
-    for (auto it = at; it != old.end(); ++it) addChild(*it);
-    for (auto it = old.begin(); it != at; ++it) addChild(*it);
-    for (HalfEdge2d* h : old) removeChild(h);
+    if (at != old.begin()) HalfEdgeRing::rotateChildren(*this, old, at);
     return he;
 }
 
@@ -275,9 +227,7 @@ bool Polygon2d::setHalfEdges(const HalfEdge2dList& halfEdges) {
         logShort(Severity::Error, "ERROR : PolygonBase::setHalfEdges() : no halfEdges given");
         return false;
     }
-    const HalfEdge2dList old = getHalfEdgeChildren();
-    for (HalfEdge2d* h : halfEdges) addChild(h);
-    for (HalfEdge2d* h : old) removeChild(h);
+    HalfEdgeRing::replaceChildren(*this, getHalfEdgeChildren(), halfEdges);
     return true;
 }
 

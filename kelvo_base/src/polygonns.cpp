@@ -2,6 +2,7 @@
 
 #include "polygonns.h"
 
+#include "halfedgering.h"
 #include "kelvokerneltypes.h"
 #include "kelvolog.h"
 
@@ -12,6 +13,22 @@
 namespace Kelvo {
 
 KELVO_KERNEL_CLASS_DEF(PolygonNs)
+
+namespace {
+// The vertex-set node over all corners, then the separator's closing brace.
+void writeVertexSet(std::ostream& os, const char* node, std::size_t numVertices) {
+    os << node << " {";
+    endLine(os);
+    os << "startIndex 0";
+    endLine(os);
+    os << "numVertices " << numVertices;
+    endLine(os);
+    os << "}";
+    endLine(os);
+    os << "}";
+    endLine(os);
+}
+} // namespace
 
 PolygonNs::PolygonNs() = default;
 
@@ -82,16 +99,7 @@ bool PolygonNs::writeFaceSet(std::ostream& os, const std::string& className, int
     os << "ShapeHints {\nvertexOrdering COUNTERCLOCKWISE\n}";
     endLine(os);
     writeCoordinateBlock(os);
-    os << "FaceSet {";
-    endLine(os);
-    os << "startIndex 0";
-    endLine(os);
-    os << "numVertices " << halfEdges.size();
-    endLine(os);
-    os << "}";
-    endLine(os);
-    os << "}";
-    endLine(os);
+    writeVertexSet(os, "FaceSet", halfEdges.size());
     return true;
 }
 
@@ -103,31 +111,12 @@ bool PolygonNs::writeOutlineToInventor(std::ostream& os) const {
     os << "Separator {";
     endLine(os);
     writeCoordinateBlock(os);
-    os << "LineSet {";
-    endLine(os);
-    os << "startIndex 0";
-    endLine(os);
-    os << "numVertices " << halfEdges.size();
-    endLine(os);
-    os << "}";
-    endLine(os);
-    os << "}";
-    endLine(os);
+    writeVertexSet(os, "LineSet", halfEdges.size());
     return true;
 }
 
 Polygon* PolygonNs::getSideNeighbour(const Coordinate3d* a, const Coordinate3d* b) const {
-    const HalfEdge* partner = nullptr;
-    for (const HalfEdge* h : halfEdges) {
-        if (!h) continue;
-        const bool matches = (h->getStart() == a && h->getEnd() == b) ||
-                             (h->getStart() == b && h->getEnd() == a);
-        if (!matches) continue;
-        if (!h->getPartner()) return nullptr;
-        partner = h->getPartner();
-    }
-    if (!partner) return nullptr;
-    return partner->getPolygon();
+    return HalfEdgeRing::sideNeighbour(halfEdges, a, b);
 }
 
 Polygon* PolygonNs::getSideNeighbour(const HalfEdge* h) const {

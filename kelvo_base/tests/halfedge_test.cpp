@@ -29,31 +29,13 @@ protected:
         c = hold(new Coordinate3d(0.0, 1.0, 0.0));
         d = hold(new Coordinate3d(1.0, 1.0, 0.0));
     }
-    void TearDown() override {
-        while (!held.empty()) {
-            held.back()->unref();
-            held.pop_back();
-        }
-        MeshTest::TearDown();
-    }
-    template <class T>
-    T* hold(T* e) {
-        e->ref();
-        held.push_back(e);
-        return e;
-    }
     HalfEdge* make(Coordinate3d* s, Coordinate3d* e) { return hold(new HalfEdge(s, e)); }
-    void release(BaseEntity* e) {
-        held.erase(std::find(held.begin(), held.end(), e));
-        e->unref();
-    }
     static std::string line(const std::string& severity, const std::string& op, const std::string& text) {
         return severity + " : halfedge::Kelvo::HalfEdge::" + op + "() : LINE : " + text + "\n";
     }
     static std::string num(const HalfEdge* h) { return std::to_string(h->getIdent()); }
 
     Coordinate3d *a = nullptr, *b = nullptr, *c = nullptr, *d = nullptr;
-    std::vector<BaseEntity*> held;
 };
 
 TEST_F(HalfEdgeTest, OppositeHalfEdgesOnOneEdgePairInBothModes) {

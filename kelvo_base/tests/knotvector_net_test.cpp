@@ -83,6 +83,27 @@ TEST(KnotVectorTest, ReverseMirrorsAgainstTheLastKnot) {
     }
 }
 
+TEST(KnotVectorTest, SnapParameterMovesNearMissesOntoTheRange) {
+    const KnotVector knots(std::vector<double>{0.0, 0.0, 1.0, 1.0});
+    struct Case {
+        double u;
+        bool ok;
+        double after;
+    } cases[] = {
+        {0.5, true, 0.5},   {0.0, true, 0.0},       {1.0, true, 1.0},
+        {-5e-7, true, 0.0}, {1.0 + 5e-7, true, 1.0}, // just outside: moved onto the end
+        {-2e-6, false, -2e-6}, {1.0 + 2e-6, false, 1.0 + 2e-6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.u);
+        double u = c.u;
+        EXPECT_EQ(knots.snapParameter(u), c.ok);
+        EXPECT_EQ(u, c.after);
+    }
+    double u = 0.0;
+    EXPECT_FALSE(KnotVector().snapParameter(u));
+}
+
 TEST(KnotVectorTest, IntervalConstructionAndPrint) {
     const double inf = std::numeric_limits<double>::infinity();
     EXPECT_EQ(KnotVector().getInterval().min, inf);

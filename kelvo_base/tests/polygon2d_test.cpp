@@ -19,19 +19,6 @@ constexpr double kEps = 1.1102230246251565e-15;
 
 class Polygon2dTest : public KelvoTest::MeshTest {
 protected:
-    void TearDown() override {
-        while (!held.empty()) {
-            held.back()->unref();
-            held.pop_back();
-        }
-        MeshTest::TearDown();
-    }
-    template <class T>
-    T* hold(T* e) {
-        e->ref();
-        held.push_back(e);
-        return e;
-    }
     Coordinate2d* corner(double x, double y) { return hold(new Coordinate2d(Point2d(x, y))); }
     Coordinate2dList corners(std::initializer_list<Point2d> points) {
         Coordinate2dList list;
@@ -45,7 +32,6 @@ protected:
             sides.push_back(new HalfEdge2d(cs[i], cs[(i + 1) % cs.size()], false));
         return hold(new Polygon2d(sides));
     }
-    std::vector<BaseEntity*> held;
 };
 
 TEST_F(Polygon2dTest, PointInsideUnitSquare) {
@@ -124,8 +110,7 @@ TEST_F(Polygon2dTest, SharedCoordinatePolygonsPairAcrossTheirCommonSide) {
     clearStreams();
 
     // Dropping the neighbour unpairs the side.
-    held.erase(std::find(held.begin(), held.end(), q));
-    q->unref();
+    release(q);
     EXPECT_EQ(p->getHalfEdge(1)->getPartner(), nullptr);
 }
 

@@ -15,23 +15,6 @@ using KelvoTest::maskVolatile;
 
 class PolygonTest : public KelvoTest::MeshTest {
 protected:
-    void TearDown() override {
-        while (!held.empty()) {
-            held.back()->unref();
-            held.pop_back();
-        }
-        MeshTest::TearDown();
-    }
-    template <class T>
-    T* hold(T* e) {
-        e->ref();
-        held.push_back(e);
-        return e;
-    }
-    void release(BaseEntity* e) {
-        held.erase(std::find(held.begin(), held.end(), e));
-        e->unref();
-    }
     Coordinate3d* corner(double x, double y, double z) { return hold(new Coordinate3d(x, y, z)); }
     // A polygon over the corners in this order, ring linked.
     static Polygon* polygonUnheld(const Coordinate3dList& cs) {
@@ -44,8 +27,6 @@ protected:
     Coordinate3dList squareCorners() {
         return {corner(0, 0, 0), corner(1, 0, 0), corner(1, 1, 0), corner(0, 1, 0)};
     }
-
-    std::vector<BaseEntity*> held;
 };
 
 TEST_F(PolygonTest, UnitSquareMeasuresAndPointInside) {

@@ -33,19 +33,6 @@ protected:
         KelvoTest::LeakCheckedTest::SetUp();
         indentLevel = 0;
     }
-    // Owns the polylines of a test.
-    template <class T>
-    T* hold(T* entity) {
-        entity->ref();
-        held.push_back(entity);
-        return entity;
-    }
-    void TearDown() override {
-        for (BaseEntity* e : held) e->unref();
-        held.clear();
-        KelvoTest::LeakCheckedTest::TearDown();
-    }
-    std::vector<BaseEntity*> held;
 };
 
 

@@ -3,8 +3,11 @@
 #ifndef KELVO_LIVECOUNTS_H
 #define KELVO_LIVECOUNTS_H
 
+#include "baseentity.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,12 +39,38 @@ private:
 };
 
 // Fixture base: every test is also a leak test. Derived fixtures that
-// override SetUp/TearDown call these first/last.
+// override SetUp/TearDown call these first/last. Entities a test keeps
+// with `hold` are given back (newest first) before the counts are compared.
 class LeakCheckedTest : public ::testing::Test {
 protected:
     void SetUp() override { snapshot = LiveCounts(); }
-    void TearDown() override { EXPECT_EQ(snapshot.changes(), "") << "entities leaked or over-freed"; }
+    void TearDown() override {
+        releaseHeld();
+        EXPECT_EQ(snapshot.changes(), "") << "entities leaked or over-freed";
+    }
+
+    // Takes one reference for the rest of the test.
+    template <class T>
+    T* hold(T* e) {
+        e->ref();
+        held.push_back(e);
+        return e;
+    }
+    // Gives the test's reference back early.
+    void release(Kelvo::BaseEntity* e) {
+        held.erase(std::find(held.begin(), held.end(), e));
+        e->unref();
+    }
+    // Gives back every reference still held, newest first.
+    void releaseHeld() {
+        while (!held.empty()) {
+            held.back()->unref();
+            held.pop_back();
+        }
+    }
+
     LiveCounts snapshot;
+    std::vector<Kelvo::BaseEntity*> held;
 };
 
 } // namespace KelvoTest

@@ -40,6 +40,8 @@ protected:
         capture.reset(new StreamCapture);
     }
     void TearDown() override {
+        // Released while the streams are still captured.
+        releaseHeld();
         capture.reset();
         LeakCheckedTest::TearDown();
         switches.reset();

@@ -40,25 +40,9 @@ protected:
         MeshTest::SetUp();
     }
     void TearDown() override {
-        while (!held.empty()) {
-            held.back()->unref();
-            held.pop_back();
-        }
+        releaseHeld();
         for (const std::string& path : written) std::remove(path.c_str());
         MeshTest::TearDown();
-    }
-
-    // Takes one reference for the rest of the test.
-    template <class T>
-    T* hold(T* e) {
-        e->ref();
-        held.push_back(e);
-        return e;
-    }
-    // Gives the test's reference back early.
-    void release(Kelvo::BaseEntity* e) {
-        held.erase(std::find(held.begin(), held.end(), e));
-        e->unref();
     }
     Kelvo::Coordinate3d* corner(double x, double y, double z) { return hold(new Kelvo::Coordinate3d(x, y, z)); }
 
@@ -72,8 +56,6 @@ protected:
         written.push_back(path);
         return path;
     }
-
-    std::vector<Kelvo::BaseEntity*> held;
 
 private:
     int fileCounter = 0;
