@@ -369,8 +369,13 @@ TEST_F(TopologyTest, DestroyedCoEdgeLeavesNoLinkToItself) {
     Held hs(survivor);
     survivor->setPartner(doomed);
     doomed->setPartner(survivor);
-    doomed->ref();
-    doomed->unref();
+    {
+        StreamCapture capture;
+        doomed->ref();
+        doomed->unref();
+        EXPECT_EQ(capture.err(), "") << "leaving the edge is silent";
+        EXPECT_EQ(capture.out(), "");
+    }
     EXPECT_EQ(survivor->getPartner(), nullptr);
     EXPECT_EQ(edge->getCoEdges(), std::vector<CoEdge*>{survivor});
 
