@@ -1,12 +1,16 @@
 #include "cityfeaturefixtures.h"
 #include "coordinate3d.h"
 #include "halfedge.h"
+#include "ivreader.h"
 #include "tsmeshsurfacens.h"
 #include "tspolygonns.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <unistd.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -336,6 +340,47 @@ TEST_F(TSMeshSurfaceNsTest, DeepCopyOfAPlainPolygonFailsWithoutLeaks) {
     KelvoTest::MaskedCapture capture;
     EXPECT_EQ(mesh->copy(true), nullptr);
     EXPECT_EQ(capture.err(), "ERROR : tsmeshsurfacens::Kelvo::TSMeshSurfaceNs::copy() : LINE : Expected PolygonNs\n");
+}
+
+// What a real Open Inventor reader makes of one written node.
+KelvoTest::InventorReadResult readBack(const std::string& node, const char* tag) {
+    const std::string path = ::testing::TempDir() + "kelvo_tspolygonns_" + std::to_string(::getpid()) + "_" + tag + ".iv";
+    {
+        std::ofstream f(path);
+        f << "#Inventor V2.1 ascii\n" << node;
+    }
+    KelvoTest::InventorReadResult r = KelvoTest::readInventorFile(path);
+    std::remove(path.c_str());
+    return r;
+}
+
+TEST_F(TSMeshSurfaceNsTest, EveryWriterGivesInventorThatAReaderAccepts) {
+    auto feature = KelvoTest::makeFeature(KelvoTest::squareWithHoleGeometry());
+    TSMeshSurfaceNs* mesh = feature->getMesh();
+    ASSERT_NE(mesh, nullptr);
+    TSPolygonNs* polygon = onlyPolygon(*feature);
+    ASSERT_NE(polygon, nullptr);
+
+    KelvoTest::MaskedCapture normalTraces;
+    std::ostringstream triangulated, whole, each;
+    ASSERT_TRUE(polygon->writeToInventor(triangulated));
+    ASSERT_TRUE(mesh->writeToInventor(whole));
+    ASSERT_TRUE(mesh->writePolygonsToInventor(each));
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {{"triangulated", triangulated.str()}, {"mesh", whole.str()}, {"polygons", each.str()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const KelvoTest::InventorReadResult r = readBack(c.text, c.what);
+        EXPECT_TRUE(r.ok) << r.errors;
+        ASSERT_TRUE(r.hasBox);
+        const double expectedMin[3] = {0, 0, 0}, expectedMax[3] = {4, 4, 0};
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(r.min[k], expectedMin[k], 1e-6);
+            EXPECT_NEAR(r.max[k], expectedMax[k], 1e-6);
+        }
+    }
 }
 
 } // namespace
