@@ -49,7 +49,7 @@ jint identifierResult(JNIEnv* env, FeatureErrorCode code, int cppId, const char*
     if (code == FeatureErrorCode::UnknownId)
         raiseJava(env, kIllegalArgumentException, std::string(unknownText) + std::to_string(javaId));
     else
-        raiseJava(env, errorForCode(static_cast<int>(code)));
+        throwExceptionForErrorCode(env, static_cast<int>(code));
     return 0;
 }
 
@@ -141,7 +141,7 @@ JNIEXPORT jdoubleArray JNICALL Java_de_vlx_brennfeld_tessaro2_connect_kelvo_CppF
         std::vector<double> points;
         const FeatureErrorCode code = feature->getPoints(points);
         if (code != FeatureErrorCode::Found) {
-            raiseJava(env, errorForCode(static_cast<int>(code)));
+            throwExceptionForErrorCode(env, static_cast<int>(code));
             return nullptr;
         }
         jdoubleArray result = env->NewDoubleArray(static_cast<jsize>(points.size()));

@@ -8,6 +8,8 @@ void raiseJava(JNIEnv* env, const char* className, const std::string& message) {
     env->DeleteLocalRef(cls);
 }
 
+void throwExceptionForErrorCode(JNIEnv* env, int code) { raiseJava(env, errorForCode(code)); }
+
 bool javaString(JNIEnv* env, jstring text, const char* what, std::string& out) {
     if (!text) {
         raiseJava(env, kIllegalArgumentException, std::string(what) + " is null");

@@ -42,6 +42,9 @@ void guardNativeVoid(JNIEnv* env, F&& body) noexcept {
     });
 }
 
+// Raises the Java exception of a non-zero feature error code other than 5.
+void throwExceptionForErrorCode(JNIEnv* env, int code);
+
 // Copies a Java string; false (with IllegalArgumentException raised) for null.
 bool javaString(JNIEnv* env, jstring text, const char* what, std::string& out);
 

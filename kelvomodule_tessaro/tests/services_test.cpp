@@ -1202,7 +1202,12 @@ TEST_F(ServicesTest, FeatureFieldsMapsAndLookUps) {
 
 TEST_F(ServicesTest, MeshBuildingFromTheHostArrays) {
     HalvorFeature feature("two triangles");
-    TSMeshSurfaceNs* mesh = KelvoTest::buildMesh(KelvoTest::twoTrianglesGeometry(), feature);
+    const KelvoTest::FeatureGeometry two = KelvoTest::twoTrianglesGeometry();
+    TSMeshSurfaceNs* mesh = HalvorFeature::buildMeshSurface(
+        two.coordinates.data(), static_cast<int>(two.coordinates.size()), two.pointIds.data(),
+        static_cast<int>(two.pointIds.size()), two.stream.data(), static_cast<int>(two.stream.size()),
+        two.polygonIds.data(), static_cast<int>(two.polygonIds.size()), feature.getJavaToCppPointIdMap(),
+        feature.getCppToJavaPointIdMap(), feature.getJavaToCppPolygonIdMap(), feature.getCppToJavaPolygonIdMap());
     ASSERT_NE(mesh, nullptr);
     EntityRef hold(mesh);
     EXPECT_EQ(mesh->getRefCount(), 1);

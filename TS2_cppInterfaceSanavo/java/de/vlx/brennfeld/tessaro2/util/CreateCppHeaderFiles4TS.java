@@ -6,8 +6,10 @@ import java.nio.charset.StandardCharsets;
 import java.util.ArrayList;
 import java.util.Collections;
 import java.util.HashMap;
+import java.util.HashSet;
 import java.util.List;
 import java.util.Map;
+import java.util.Set;
 
 /**
  * Interface version tags shared by the Java side and the native library.
@@ -36,12 +38,17 @@ public final class CreateCppHeaderFiles4TS {
     private static final long FNV_PRIME = 0x100000001b3L;
 
     private static final Map<Class<?>, Long> testOverrides = new HashMap<>();
+    // Types whose tag methods throw, for the tests of the caller's error path.
+    private static final Set<Class<?>> testFailures = new HashSet<>();
 
     private CreateCppHeaderFiles4TS() {}
 
     /** Tag of a class's native methods. */
     public static long getNativeMethodVersionNumberFromClass(Class<?> type) {
         synchronized (testOverrides) {
+            if (testFailures.contains(type)) {
+                throw new IllegalStateException("no tag for " + type.getName());
+            }
             Long forced = testOverrides.get(type);
             if (forced != null) {
                 return forced;
@@ -60,6 +67,9 @@ public final class CreateCppHeaderFiles4TS {
     /** Tag of an enum's constant names, in declaration order. */
     public static long GenerateEnumVersionNumber(Class<?> type) {
         synchronized (testOverrides) {
+            if (testFailures.contains(type)) {
+                throw new IllegalStateException("no tag for " + type.getName());
+            }
             Long forced = testOverrides.get(type);
             if (forced != null) {
                 return forced;
@@ -78,11 +88,19 @@ public final class CreateCppHeaderFiles4TS {
     /** Test hook: makes the tag of {@code type} read {@code tag}; null restores it. */
     public static void overrideTagForTesting(Class<?> type, Long tag) {
         synchronized (testOverrides) {
+            testFailures.remove(type);
             if (tag == null) {
                 testOverrides.remove(type);
             } else {
                 testOverrides.put(type, tag);
             }
+        }
+    }
+
+    /** Test hook: makes the tag methods throw for {@code type}; clear with overrideTagForTesting(type, null). */
+    public static void failTagForTesting(Class<?> type) {
+        synchronized (testOverrides) {
+            testFailures.add(type);
         }
     }
 

@@ -1,11 +1,15 @@
 package de.vlx.brennfeld.tessaro2.test;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import de.vlx.brennfeld.tessaro2.CppInitializer;
 import de.vlx.brennfeld.tessaro2.NativeLibrary;
+import de.vlx.brennfeld.tessaro2.connect.kelvo.CppFeature;
+import de.vlx.brennfeld.tessaro2.connect.kelvo.CppPolygonChecks;
 import de.vlx.brennfeld.tessaro2.connect.kelvo.CppSolidChecks;
+import de.vlx.brennfeld.tessaro2.util.CreateCppHeaderFiles4TS;
 import java.io.IOException;
 import java.io.InputStream;
 import java.io.OutputStream;
@@ -33,6 +37,24 @@ class CppInitializerTest {
     void equalTagsPassWhateverTheRuntimeText() {
         assertTrue(CppInitializer.checkVersions("anything"));
         assertTrue(CppInitializer.checkVersions(null));
+    }
+
+    @Test
+    void aFailingTagMethodEndsTheCheckWithItsException() {
+        CreateCppHeaderFiles4TS.failTagForTesting(CppFeature.class);
+        try {
+            IllegalStateException e = assertThrows(IllegalStateException.class,
+                    () -> CppInitializer.checkVersions("17"));
+            assertEquals("no tag for " + CppFeature.class.getName(), e.getMessage());
+            CreateCppHeaderFiles4TS.failTagForTesting(CppPolygonChecks.REL_EPS_FUNCTION_TYPE.class);
+            CreateCppHeaderFiles4TS.overrideTagForTesting(CppFeature.class, null);
+            assertThrows(IllegalStateException.class, () -> CppInitializer.checkVersions("17"),
+                    "an enum's tag method too");
+        } finally {
+            CreateCppHeaderFiles4TS.overrideTagForTesting(CppFeature.class, null);
+            CreateCppHeaderFiles4TS.overrideTagForTesting(CppPolygonChecks.REL_EPS_FUNCTION_TYPE.class, null);
+        }
+        assertTrue(CppInitializer.checkVersions("17"));
     }
 
     @Test
