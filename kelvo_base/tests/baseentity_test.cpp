@@ -133,6 +133,16 @@ TEST_F(EntityGraphTest, LargeParentIsReleasedInLinearTime) {
     EXPECT_LT(seconds, 20.0);
 }
 
+TEST_F(EntityGraphTest, ParentWithAHundredThousandChildrenIsDestroyedWhole) {
+    const int before = BaseEntity::liveCount;
+    BaseEntity* parent = new BaseEntity();
+    parent->ref();
+    for (int i = 0; i < 100000; ++i) parent->addChild(new BaseEntity());
+    EXPECT_EQ(BaseEntity::liveCount, before + 100001);
+    parent->unref(); // front removal stays cheap, so this is linear
+    EXPECT_EQ(BaseEntity::liveCount, before);
+}
+
 TEST_F(EntityGraphTest, RepeatedChildrenInLongListKeepFirstOccurrenceOrder) {
     BaseEntity* parent = new BaseEntity();
     parent->ref();
