@@ -79,6 +79,26 @@ void writeLabelNode(std::ostream& os, double x, double y, double z, const std::s
 void printListHeader(std::ostream& os, const char* listName, std::size_t size);
 void printListItemPrefix(std::ostream& os, std::size_t index);
 
+// The whole list block of objects held by pointer; a null entry is written
+// as `nullText` directly after "] = ".
+template <class List>
+std::ostream& printPointerList(std::ostream& os, const char* listName, const char* nullText, const List& list) {
+    printListHeader(os, listName, list.size());
+    {
+        IndentGuard guard;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            printListItemPrefix(os, i);
+            if (list[i])
+                list[i]->print(os);
+            else
+                os << nullText;
+            endLine(os);
+        }
+    }
+    printClose(os);
+    return os;
+}
+
 } // namespace Kelvo
 
 // Each source file defines KELVO_SOURCE as its own name without extension,

@@ -247,20 +247,7 @@ bool HalfEdge::writeToInventor(std::ostream& os) const {
 }
 
 std::ostream& printHalfEdgeList(std::ostream& os, const HalfEdgeList& list) {
-    printListHeader(os, "HalfEdgeList", list.size());
-    {
-        IndentGuard guard;
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            printListItemPrefix(os, i);
-            if (list[i])
-                list[i]->print(os);
-            else
-                os << "HalfEdge( NULL)";
-            endLine(os);
-        }
-    }
-    printClose(os);
-    return os;
+    return printPointerList(os, "HalfEdgeList", "HalfEdge( NULL)", list);
 }
 
 } // namespace Kelvo

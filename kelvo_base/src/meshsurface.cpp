@@ -47,20 +47,7 @@ void MeshSurface::print(std::ostream& os) const {
 }
 
 std::ostream& printPolygonList(std::ostream& os, const PolygonList& list) {
-    printListHeader(os, "PolygonList", list.size());
-    {
-        IndentGuard guard;
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            printListItemPrefix(os, i);
-            if (list[i])
-                list[i]->print(os);
-            else
-                os << "Polygon( NULL)";
-            endLine(os);
-        }
-    }
-    printClose(os);
-    return os;
+    return printPointerList(os, "PolygonList", "Polygon( NULL)", list);
 }
 
 bool MeshSurface::addPolygon(Polygon* p) {
