@@ -30,6 +30,15 @@ void rememberHandle(const Base* object) {
 
 void forgetHandle(const Base* object) { issuedHandles().erase(object); }
 
+std::int64_t handleOf(const Base* object) {
+    return static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(object));
+}
+
+std::int64_t issueHandle(const Base* object) {
+    rememberHandle(object);
+    return handleOf(object);
+}
+
 bool isIssuedHandle(std::int64_t handle) {
     const Base* object = reinterpret_cast<const Base*>(static_cast<std::intptr_t>(handle));
     return issuedHandles().count(object) != 0;

@@ -20,6 +20,12 @@ void rememberHandle(const Base* object);
 void forgetHandle(const Base* object);
 bool isIssuedHandle(std::int64_t handle);
 
+// The handle of an object: the address of its `Base`; 0 for null.
+std::int64_t handleOf(const Base* object);
+// Remembers the object and returns its handle; every native that hands an
+// object out goes through here.
+std::int64_t issueHandle(const Base* object);
+
 enum class HandleCheck { Ok, Null, WrongClass };
 
 // Null handle: Null. A handle this library did not issue (or has freed), or

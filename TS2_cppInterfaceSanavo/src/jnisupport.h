@@ -1,5 +1,7 @@
-// Small JNI helpers shared by every native: raising Java exceptions and the
-// guard that keeps C++ exceptions out of the virtual machine.
+// Small JNI helpers shared by every native: raising Java exceptions, the
+// guard that keeps C++ exceptions out of the virtual machine, the handle
+// casts of the classes the host holds, and the copies of Java arrays in and
+// out.
 #ifndef KELVO_JNISUPPORT_H
 #define KELVO_JNISUPPORT_H
 
@@ -9,6 +11,7 @@
 
 #include <new>
 #include <string>
+#include <vector>
 
 namespace Kelvo {
 
@@ -51,6 +54,29 @@ bool javaString(JNIEnv* env, jstring text, const char* what, std::string& out);
 // The handle check of a native: the object when `handle` names a live
 // object of class `wanted`, otherwise null with NativePointerCastException raised.
 Base* castHandle(JNIEnv* env, jlong handle, Type wanted);
+
+// The handle check typed for class T (which must be complete where it is
+// used).
+template <class T>
+T* castTo(JNIEnv* env, jlong handle) {
+    return static_cast<T*>(castHandle(env, handle, T::classType));
+}
+
+class HalvorFeature;
+HalvorFeature* castToHalvorFeature(JNIEnv* env, jlong handle);
+
+// An object handed to the host: registered, then its handle.
+inline jlong issueJavaHandle(const Base* object) { return static_cast<jlong>(issueHandle(object)); }
+
+// Copies a Java array into `out`; false (IllegalArgumentException raised)
+// for a null array, false with the VM's exception pending otherwise.
+bool copyArray(JNIEnv* env, jdoubleArray array, const char* what, std::vector<double>& out);
+bool copyArray(JNIEnv* env, jintArray array, const char* what, std::vector<int>& out);
+
+// A new Java array of exactly values.size() elements, copied from index 0;
+// null with OutOfMemoryError pending when the VM cannot make it.
+jintArray newJavaArray(JNIEnv* env, const std::vector<int>& values);
+jdoubleArray newJavaArray(JNIEnv* env, const std::vector<double>& values);
 
 } // namespace Kelvo
 

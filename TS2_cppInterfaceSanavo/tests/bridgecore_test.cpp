@@ -29,8 +29,6 @@ class Other : public Base {
 };
 KELVO_CLASS_DEF(Other, Base)
 
-std::int64_t handleOf(const void* p) { return static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(p)); }
-
 TEST_F(HandleTest, OnlyIssuedObjectsOfTheWantedClassPass) {
     Registered::initClass();
     Other::initClass();
@@ -60,6 +58,15 @@ TEST_F(HandleTest, OnlyIssuedObjectsOfTheWantedClassPass) {
     Base* object = nullptr;
     EXPECT_EQ(checkHandle(handleOf(&issued), Registered::classType, object), HandleCheck::WrongClass)
         << "a freed handle is refused";
+
+    // Issuing remembers the object and hands out the address of its Base.
+    Registered late;
+    const std::int64_t handle = issueHandle(&late);
+    EXPECT_EQ(handle, static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(static_cast<const Base*>(&late))));
+    EXPECT_EQ(checkHandle(handle, Registered::classType, object), HandleCheck::Ok);
+    EXPECT_EQ(object, &late);
+    EXPECT_EQ(issueHandle(nullptr), 0) << "null is no handle";
+    forgetHandle(&late);
     forgetHandle(&other);
 }
 
