@@ -9,6 +9,7 @@
 
 #include <jni.h>
 
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -67,6 +68,25 @@ HalvorFeature* castToHalvorFeature(JNIEnv* env, jlong handle);
 
 // An object handed to the host: registered, then its handle.
 inline jlong issueJavaHandle(const Base* object) { return static_cast<jlong>(issueHandle(object)); }
+
+// Makes a T, lets `fill` set it (false: a Java exception is pending, the
+// object is dropped) and hands it out. Running out of memory anywhere on the
+// way raises OutOfMemoryError with `outOfMemoryText`; nothing is kept.
+template <class T, class Fill>
+jlong issueNewObject(JNIEnv* env, const char* outOfMemoryText, Fill&& fill) noexcept {
+    return guardNative(env, jlong(0), [&]() -> jlong {
+        try {
+            std::unique_ptr<T> object(new T);
+            if (!fill(*object)) return 0;
+            const jlong handle = issueJavaHandle(object.get());
+            object.release(); // the host's now
+            return handle;
+        } catch (const std::bad_alloc&) {
+            if (!env->ExceptionCheck()) raiseJava(env, kOutOfMemoryError, outOfMemoryText);
+            return 0;
+        }
+    });
+}
 
 // Copies a Java array into `out`; false (IllegalArgumentException raised)
 // for a null array, false with the VM's exception pending otherwise.
