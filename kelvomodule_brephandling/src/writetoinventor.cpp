@@ -3,6 +3,7 @@
 #include "writetoinventor.h"
 
 #include "body.h"
+#include "brepobject_navigate.h"
 #include "coedge.h"
 #include "coordinate3d.h"
 #include "edge.h"
@@ -28,23 +29,6 @@ namespace {
 
 // Co-edges closer than this (squared) give no triangulation point.
 constexpr double coincidentSquared = 1e-6;
-
-template <class Visit>
-void forEachCoEdge(const Loop* loop, Visit visit) {
-    walkLinks(loop->getStart(), [](CoEdge* c) { return c->getNext(); }, visit);
-}
-
-template <class Visit>
-void forEachLoop(const Face* face, Visit visit) {
-    walkLinks(face->getLoop(), [](Loop* l) { return l->getNext(); }, visit);
-}
-
-template <class Visit>
-void forEachFaceOfFirstShell(const Body* body, Visit visit) {
-    const Lump* lump = body ? body->getLump() : nullptr;
-    const Shell* shell = lump ? lump->getShell() : nullptr;
-    if (shell) walkLinks(shell->getFace(), [](Face* f) { return f->getNext(); }, visit);
-}
 
 void line(std::ostream& os, const char* text) {
     os << text;
@@ -98,9 +82,9 @@ void printUv(const TriangulationRing& ring) {
 
 FacePoints collectFacePoints(const Face* face, const GmPlane& plane) {
     FacePoints result;
-    forEachLoop(face, [&](Loop* loop) {
+    walkFaceLoops(face, [&](Loop* loop) {
         TriangulationRing ring;
-        forEachCoEdge(loop, [&](CoEdge* c) {
+        walkLoopRing(loop, [&](CoEdge* c) {
             const Vertex* s = c->getStartVertex();
             const Vertex* e = c->getEndVertex();
             // A co-edge without its two ends has no point to give.
@@ -182,17 +166,17 @@ bool WriteToInventor::writeBodySimplified(std::ostream& os, Body* body) {
     for (Face* face : markedFaces) writeFaceSeparator(os, face, true);
     line(os, "}");
 
-    forEachFaceOfFirstShell(body, [&](Face* face) { writeFaceSeparator(os, face, false); });
+    walkBodyFaces(body, [&](Face* face) { writeFaceSeparator(os, face, false); });
 
     line(os, "Separator {");
     for (Vertex* v : markedVertices)
         if (v) writeVertex(os, v);
     line(os, "}");
 
-    forEachFaceOfFirstShell(body, [&](Face* face) {
+    walkBodyFaces(body, [&](Face* face) {
         line(os, "Separator {");
-        forEachLoop(face, [&](Loop* loop) {
-            forEachCoEdge(loop, [&](CoEdge* c) {
+        walkFaceLoops(face, [&](Loop* loop) {
+            walkLoopRing(loop, [&](CoEdge* c) {
                 if (Edge* e = c->getEdge()) writeCurve3d(os, e->getGeometry());
             });
         });
@@ -312,7 +296,7 @@ bool WriteToInventor::writeFaceWithoutPlane(std::ostream& os, Face* face) {
     }
     if (verbose) trace("      writeFace (WO Plane)", face);
     writeDefName(os, Face::classType.getName(), face->getIdent());
-    forEachLoop(face, [&](Loop* l) { writeLoop(os, l); });
+    walkFaceLoops(face, [&](Loop* l) { writeLoop(os, l); });
     line(os, "}");
     return true;
 }
@@ -321,7 +305,7 @@ bool WriteToInventor::writeLoop(std::ostream& os, Loop* loop) {
     if (!loop) return false;
     if (verbose) trace("        writeLoop ", loop);
     writeDefName(os, Loop::classType.getName(), loop->getIdent());
-    forEachCoEdge(loop, [&](CoEdge* c) { writeCoEdge(os, c); });
+    walkLoopRing(loop, [&](CoEdge* c) { writeCoEdge(os, c); });
     line(os, "}");
     return true;
 }
