@@ -65,12 +65,6 @@ std::unordered_set<const BaseEntity*> descendants(const BaseEntity* root) {
     return seen;
 }
 
-// The degree-1 curve from a to b.
-GmNurbsCurve3d lineCurve(const Point3d& a, const Point3d& b) {
-    return GmNurbsCurve3d(1, {ControlPoint3d(a.x, a.y, a.z, 1), ControlPoint3d(b.x, b.y, b.z, 1)},
-                          KnotVector(std::vector<double>{0, 0, 1, 1}), CurveForm::OPEN);
-}
-
 Body* firstBody(const CopyEntity& copier) {
     if (copier.outputs.empty() || !copier.outputs.front()->isOfType(Body::classType)) return nullptr;
     return static_cast<Body*>(copier.outputs.front());
@@ -257,7 +251,7 @@ TEST_F(CopyEntityTest, HolesAndIntersectionCurvesAreCopied) {
     IntCurve* intCurve = nullptr;
     auto holed = KelvoTest::makeSquareWithHole([&](Vertex* a, Vertex* b, std::size_t index) -> Curve3d* {
         if (index != 0) return new Straight(GmStraight(a->getLabelPoint(), b->getLabelPoint()));
-        intCurve = new IntCurve(new NurbsCurve3d(lineCurve(a->getLabelPoint(), b->getLabelPoint())), 0.25,
+        intCurve = new IntCurve(new NurbsCurve3d(KelvoTest::lineNurbsCurve(a->getLabelPoint(), b->getLabelPoint())), 0.25,
                                 KelvoTest::makePlane(Point3d(0, 0, 0), Vector3d(0, 0, 1)), nullptr,
                                 new NurbsCurve2d(GmNurbsCurve2d(Point2d(0, 0), Point2d(3, 0))), nullptr);
         return intCurve;
@@ -290,7 +284,7 @@ TEST_F(CopyEntityTest, HolesAndIntersectionCurvesAreCopied) {
 TEST_F(CopyEntityTest, FailedCopyGivesNullAndLeavesNothing) {
     // The second edge runs on a plain NURBS curve, which is not copied.
     auto triangle = KelvoTest::makeTriangle([](Vertex* a, Vertex* b, std::size_t index) -> Curve3d* {
-        if (index == 1) return new NurbsCurve3d(lineCurve(a->getLabelPoint(), b->getLabelPoint()));
+        if (index == 1) return new NurbsCurve3d(KelvoTest::lineNurbsCurve(a->getLabelPoint(), b->getLabelPoint()));
         return new Straight(GmStraight(a->getLabelPoint(), b->getLabelPoint()));
     });
     const int vertices = Vertex::liveCount, coEdges = CoEdge::liveCount, coordinates = Coordinate3d::liveCount;

@@ -7,6 +7,11 @@ namespace KelvoTest {
 
 using namespace Kelvo;
 
+GmNurbsCurve3d lineNurbsCurve(const Point3d& a, const Point3d& b) {
+    return GmNurbsCurve3d(1, {ControlPoint3d(a.x, a.y, a.z, 1), ControlPoint3d(b.x, b.y, b.z, 1)},
+                          KnotVector(std::vector<double>{0, 0, 1, 1}), CurveForm::OPEN);
+}
+
 FaceBody::FaceBody(const std::vector<Point3d>& corners, const std::vector<std::vector<int>>& rings,
                    const Vector3d& normal, const CurveMaker& curve) {
     for (const Point3d& p : corners) vertices.push_back(new Vertex(p));

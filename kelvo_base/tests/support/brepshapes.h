@@ -5,12 +5,17 @@
 
 #include "brepfixtures.h"
 
+#include "gmnurbscurve3d.h"
+
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
 
 namespace KelvoTest {
+
+// The degree-1 NURBS curve from a to b (knots 0 0 1 1, weights 1).
+Kelvo::GmNurbsCurve3d lineNurbsCurve(const Kelvo::Point3d& a, const Kelvo::Point3d& b);
 
 // One planar face in a body of its own (one lump, one shell). Rings list
 // corner indices, the outer ring first, then the holes. A corner pair used
