@@ -40,6 +40,14 @@ void trace(const char* label, const void* address) {
     endLine(std::cout);
 }
 
+// The trace label with the entity's address, then the node header under
+// the entity's class name.
+template <class T>
+void openNode(std::ostream& os, bool verbose, const char* label, const T* entity) {
+    if (verbose) trace(label, entity);
+    writeDefName(os, T::classType.getName(), entity->getIdent());
+}
+
 void writeMaterial(std::ostream& os, const InventorColor& c) {
     line(os, "Material {");
     os << "   diffuseColor " << c.r << " " << c.g << " " << c.b;
@@ -52,6 +60,16 @@ void writeMaterial(std::ostream& os, const InventorColor& c) {
 void writePointLine(std::ostream& os, const Point3d& p) {
     os << p.x << " " << p.y << " " << p.z << ",";
     endLine(os);
+}
+
+// The point's line in a Coordinate3 block and, when verbose, its point form
+// after `indent` on standard output.
+void writeTracedPointLine(std::ostream& os, const Point3d& p, bool verbose, const char* indent) {
+    writePointLine(os, p);
+    if (!verbose) return;
+    std::cout << indent;
+    printPoint3d(std::cout, &p);
+    endLine(std::cout);
 }
 
 Point3d pointOf(const Vertex* v) { return v ? v->getLabelPoint() : Point3d(); }
@@ -233,15 +251,8 @@ bool WriteToInventor::writePlaneWithHoles(std::ostream& os, Face* face, Plane* p
             printPoint3d(std::cout, &gm.root);
             endLine(std::cout);
         }
-        for (const Point2d& uv : points.uv) {
-            const Point3d p = gm.root + uv.x * gm.dir1 + uv.y * gm.dir2;
-            writePointLine(os, p);
-            if (verbose) {
-                std::cout << "          ";
-                printPoint3d(std::cout, &p);
-                endLine(std::cout);
-            }
-        }
+        for (const Point2d& uv : points.uv)
+            writeTracedPointLine(os, gm.root + uv.x * gm.dir1 + uv.y * gm.dir2, verbose, "          ");
         line(os, "]");
         line(os, "}");
         line(os, "IndexedFaceSet  {");
@@ -259,34 +270,39 @@ bool WriteToInventor::writePlaneWithHoles(std::ostream& os, Face* face, Plane* p
 
 // ------------------------------------------------------------- wireframe
 
-bool WriteToInventor::writeBodyWithoutPlane(std::ostream& os, Body* body) {
-    if (!body) return false;
-    if (verbose) trace("writeBody (WO Plane)", body);
-    writeDefName(os, Body::classType.getName(), body->getIdent());
-    walkLinks(body->getLump(), [](Lump* l) { return l->getNext(); },
-              [&](Lump* l) { writeLumpWithoutPlane(os, l); });
+namespace {
+
+// One node of the wireframe tree: trace label, header, the members, "}".
+template <class T, class WriteMembers>
+bool writeTreeNode(std::ostream& os, bool verbose, const char* label, const T* entity, WriteMembers writeMembers) {
+    if (!entity) return false;
+    openNode(os, verbose, label, entity);
+    writeMembers();
     line(os, "}");
     return true;
+}
+
+} // namespace
+
+bool WriteToInventor::writeBodyWithoutPlane(std::ostream& os, Body* body) {
+    return writeTreeNode(os, verbose, "writeBody (WO Plane)", body, [&] {
+        walkLinks(body->getLump(), [](Lump* l) { return l->getNext(); },
+                  [&](Lump* l) { writeLumpWithoutPlane(os, l); });
+    });
 }
 
 bool WriteToInventor::writeLumpWithoutPlane(std::ostream& os, Lump* lump) {
-    if (!lump) return false;
-    if (verbose) trace("  writeLump (WO Plane)", lump);
-    writeDefName(os, Lump::classType.getName(), lump->getIdent());
-    walkLinks(lump->getShell(), [](Shell* s) { return s->getNext(); },
-              [&](Shell* s) { writeShellWithoutPlane(os, s); });
-    line(os, "}");
-    return true;
+    return writeTreeNode(os, verbose, "  writeLump (WO Plane)", lump, [&] {
+        walkLinks(lump->getShell(), [](Shell* s) { return s->getNext(); },
+                  [&](Shell* s) { writeShellWithoutPlane(os, s); });
+    });
 }
 
 bool WriteToInventor::writeShellWithoutPlane(std::ostream& os, Shell* shell) {
-    if (!shell) return false;
-    if (verbose) trace("    writeShell (WO Plane)", shell);
-    writeDefName(os, Shell::classType.getName(), shell->getIdent());
-    walkLinks(shell->getFace(), [](Face* f) { return f->getNext(); },
-              [&](Face* f) { writeFaceWithoutPlane(os, f); });
-    line(os, "}");
-    return true;
+    return writeTreeNode(os, verbose, "    writeShell (WO Plane)", shell, [&] {
+        walkLinks(shell->getFace(), [](Face* f) { return f->getNext(); },
+                  [&](Face* f) { writeFaceWithoutPlane(os, f); });
+    });
 }
 
 bool WriteToInventor::writeFaceWithoutPlane(std::ostream& os, Face* face) {
@@ -294,35 +310,24 @@ bool WriteToInventor::writeFaceWithoutPlane(std::ostream& os, Face* face) {
         KLOG_ERROR("Kelvo::WriteToInventor::writeFaceWithoutPlane", " no Face to write");
         return false;
     }
-    if (verbose) trace("      writeFace (WO Plane)", face);
-    writeDefName(os, Face::classType.getName(), face->getIdent());
-    walkFaceLoops(face, [&](Loop* l) { writeLoop(os, l); });
-    line(os, "}");
-    return true;
+    return writeTreeNode(os, verbose, "      writeFace (WO Plane)", face,
+                         [&] { walkFaceLoops(face, [&](Loop* l) { writeLoop(os, l); }); });
 }
 
 bool WriteToInventor::writeLoop(std::ostream& os, Loop* loop) {
-    if (!loop) return false;
-    if (verbose) trace("        writeLoop ", loop);
-    writeDefName(os, Loop::classType.getName(), loop->getIdent());
-    walkLoopRing(loop, [&](CoEdge* c) { writeCoEdge(os, c); });
-    line(os, "}");
-    return true;
+    return writeTreeNode(os, verbose, "        writeLoop ", loop,
+                         [&] { walkLoopRing(loop, [&](CoEdge* c) { writeCoEdge(os, c); }); });
 }
 
 bool WriteToInventor::writeCoEdge(std::ostream& os, CoEdge* coEdge) {
-    if (!coEdge) return false;
-    if (verbose) trace("          writeCoEdge ", coEdge);
-    writeDefName(os, CoEdge::classType.getName(), coEdge->getIdent());
-    if (Edge* e = coEdge->getEdge()) writeEdge(os, e);
-    line(os, "}");
-    return true;
+    return writeTreeNode(os, verbose, "          writeCoEdge ", coEdge, [&] {
+        if (Edge* e = coEdge->getEdge()) writeEdge(os, e);
+    });
 }
 
 bool WriteToInventor::writeEdge(std::ostream& os, Edge* edge) {
     if (!edge) return false;
-    if (verbose) trace("            writeEdge ", edge);
-    writeDefName(os, Edge::classType.getName(), edge->getIdent());
+    openNode(os, verbose, "            writeEdge ", edge);
     writeMaterial(os, contains(markedEdges, edge) ? markedEdgeColor : edgeColor);
     line(os, "DrawStyle {\nlineWidth 2\n}");
     if (edge->getGeometry()) writeCurve3d(os, edge->getGeometry());
@@ -334,8 +339,7 @@ bool WriteToInventor::writeEdge(std::ostream& os, Edge* edge) {
 
 bool WriteToInventor::writeVertex(std::ostream& os, Vertex* vertex) {
     if (!vertex) return false;
-    if (verbose) trace("              writeVertex ", vertex);
-    writeDefName(os, Vertex::classType.getName(), vertex->getIdent());
+    openNode(os, verbose, "              writeVertex ", vertex);
     if (contains(markedVertices, vertex)) {
         writeMaterial(os, markedVertexColor);
         line(os, "DrawStyle {\npointSize 15\n}");
@@ -343,15 +347,9 @@ bool WriteToInventor::writeVertex(std::ostream& os, Vertex* vertex) {
         writeMaterial(os, vertexColor);
         line(os, "DrawStyle {\npointSize 6\n}");
     }
-    const Point3d p = pointOf(vertex);
     line(os, "Coordinate3 {");
     line(os, "point [");
-    writePointLine(os, p);
-    if (verbose) {
-        std::cout << "                ";
-        printPoint3d(std::cout, &p);
-        endLine(std::cout);
-    }
+    writeTracedPointLine(os, pointOf(vertex), verbose, "                ");
     line(os, "]");
     line(os, "}");
     line(os, "PointSet {\n startIndex 0\n numPoints 1\n }");
@@ -379,8 +377,7 @@ bool WriteToInventor::writeCurve3d(std::ostream& os, Curve3d* curve) {
 
 bool WriteToInventor::writeStraight(std::ostream& os, Straight* straight) {
     if (!straight) return false;
-    if (verbose) trace("                writeStraight ", straight);
-    writeDefName(os, Straight::classType.getName(), straight->getIdent());
+    openNode(os, verbose, "                writeStraight ", straight);
     const GmStraight& gm = straight->getCurve();
     if (gm.valid) {
         for (BaseEntity* parent : straight->getParents(Edge::classType)) {
@@ -410,8 +407,7 @@ bool WriteToInventor::writeStraight(std::ostream& os, Straight* straight) {
 
 bool WriteToInventor::writeNurbsCurve3d(std::ostream& os, NurbsCurve3d* curve) {
     if (!curve) return false;
-    if (verbose) trace("                writeNurbsCurve3d ", curve);
-    writeDefName(os, NurbsCurve3d::classType.getName(), curve->getIdent());
+    openNode(os, verbose, "                writeNurbsCurve3d ", curve);
     // Sampled every 0.01 in parameter; equal end knots give one point and no
     // polyline. The sample list grows with the knot range.
     try {

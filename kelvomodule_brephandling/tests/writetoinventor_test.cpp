@@ -136,96 +136,78 @@ KelvoTest::InventorReadResult writeAndRead(const std::string& tag, Write write) 
     return r;
 }
 
-std::string planeText(WriteToInventor& writer, Face* face, bool* written = nullptr) {
+// writePlaneWithHoles of the face's own plane, with what it writes to the
+// stream and to the standard streams.
+struct PlaneWrite {
+    bool written = false;
+    std::string text;
+    std::string out;
+    std::string err;
+};
+
+PlaneWrite writePlane(WriteToInventor& writer, Face* face) {
+    PlaneWrite w;
+    StreamCapture capture;
     std::ostringstream os;
-    const bool ok = writer.writePlaneWithHoles(os, face, static_cast<Plane*>(face->getSurface()));
-    if (written) *written = ok;
-    return os.str();
+    w.written = writer.writePlaneWithHoles(os, face, static_cast<Plane*>(face->getSurface()));
+    w.text = os.str();
+    w.out = capture.out();
+    w.err = capture.err();
+    return w;
 }
 
 } // namespace
 
-// The node text of a filled face with the triangle lines cut out; the
-// counter and the plane's ident are masked.
-const char* const unitSquareGolden =
-    "DEF Plane_N+N Separator {\n"
-    "Material {\n"
-    "   diffuseColor 0 0 1\n"
-    "   transparency 0\n"
-    "}\n"
-    "\n"
-    "ShapeHints {\n"
-    "vertexOrdering COUNTERCLOCKWISE\n"
-    "}\n"
-    "Coordinate3 {\n"
-    "point [\n"
-    "0 0 0,\n"
-    "1 0 0,\n"
-    "1 1 0,\n"
-    "0 1 0,\n"
-    "]\n"
-    "}\n"
-    "IndexedFaceSet  {\n"
-    "coordIndex  [\n"
-    "]\n"
-    "}\n"
-    "}\n";
+// The node text of a filled face over the point lines, with the triangle
+// lines cut out; the counter and the plane's ident are masked.
+std::string filledFaceGolden(const std::string& pointLines) {
+    return "DEF Plane_N+N Separator {\n"
+           "Material {\n"
+           "   diffuseColor 0 0 1\n"
+           "   transparency 0\n"
+           "}\n"
+           "\n"
+           "ShapeHints {\n"
+           "vertexOrdering COUNTERCLOCKWISE\n"
+           "}\n"
+           "Coordinate3 {\n"
+           "point [\n" +
+           pointLines +
+           "]\n"
+           "}\n"
+           "IndexedFaceSet  {\n"
+           "coordIndex  [\n"
+           "]\n"
+           "}\n"
+           "}\n";
+}
+
+const std::string unitSquareGolden = filledFaceGolden("0 0 0,\n1 0 0,\n1 1 0,\n0 1 0,\n");
 
 TEST_F(WriteToInventorTest, UnitSquareGivesFourPointsAndTwoTriangles) {
     RingFace r = makeRingFace({square(0, 0, 1)});
     hold(r.face);
     WriteToInventor writer;
-    std::string text, out;
-    bool written = false;
-    {
-        StreamCapture capture;
-        text = planeText(writer, r.face, &written);
-        out = capture.out();
-        EXPECT_EQ(capture.err(), "");
-    }
-    EXPECT_TRUE(written);
-    const FaceNode node = parseFaceNode(text);
+    const PlaneWrite w = writePlane(writer, r.face);
+    EXPECT_EQ(w.err, "");
+    EXPECT_TRUE(w.written);
+    const FaceNode node = parseFaceNode(w.text);
     EXPECT_EQ(maskBrepText(node.text), unitSquareGolden);
     EXPECT_EQ(node.triangleLines, 2u);
     // Either diagonal splits the square; corners run counter-clockwise in
     // the plane coordinates, whose axes are (-1, 0, 0) and (0, 1, 0) here.
     const std::set<Triangle> one{{0, 3, 1}, {1, 3, 2}};
     const std::set<Triangle> other{{0, 2, 1}, {0, 3, 2}};
-    EXPECT_TRUE(node.triangles == one || node.triangles == other) << text;
+    EXPECT_TRUE(node.triangles == one || node.triangles == other) << w.text;
     for (const std::string& l : node.lines) EXPECT_TRUE(isTriangleLine(l)) << l;
     // The plane coordinates of each ring go to standard output.
-    EXPECT_EQ(count(out, "         point ("), 4u);
+    EXPECT_EQ(count(w.out, "         point ("), 4u);
 }
 
 namespace {
 
-const char* const faceWithHoleGolden =
-    "DEF Plane_N+N Separator {\n"
-    "Material {\n"
-    "   diffuseColor 0 0 1\n"
-    "   transparency 0\n"
-    "}\n"
-    "\n"
-    "ShapeHints {\n"
-    "vertexOrdering COUNTERCLOCKWISE\n"
-    "}\n"
-    "Coordinate3 {\n"
-    "point [\n"
-    "0 0 0,\n"
-    "4 0 0,\n"
-    "4 4 0,\n"
-    "0 4 0,\n"
-    "1 1 0,\n"
-    "2.6 0.8 0,\n"
-    "2.9 2.2 0,\n"
-    "1.5 2.7 0,\n"
-    "]\n"
-    "}\n"
-    "IndexedFaceSet  {\n"
-    "coordIndex  [\n"
-    "]\n"
-    "}\n"
-    "}\n";
+const std::string faceWithHoleGolden =
+    filledFaceGolden("0 0 0,\n4 0 0,\n4 4 0,\n0 4 0,\n1 1 0,\n2.6 0.8 0,\n2.9 2.2 0,\n1.5 2.7 0,\n");
 
 std::vector<Point3d> holeRing() { return {{1, 1, 0}, {2.6, 0.8, 0}, {2.9, 2.2, 0}, {1.5, 2.7, 0}}; }
 
@@ -249,20 +231,14 @@ TEST_F(WriteToInventorTest, FaceWithHoleListsBothRingsInOneNumbering) {
     RingFace r = makeRingFace({square(0, 0, 4), holeRing()});
     hold(r.face);
     WriteToInventor writer;
-    std::string text, out;
-    bool written = false;
-    {
-        StreamCapture capture;
-        text = planeText(writer, r.face, &written);
-        out = capture.out();
-        EXPECT_EQ(capture.err(), "");
-    }
-    ASSERT_TRUE(written);
-    const FaceNode node = parseFaceNode(text);
+    const PlaneWrite w = writePlane(writer, r.face);
+    EXPECT_EQ(w.err, "");
+    ASSERT_TRUE(w.written);
+    const FaceNode node = parseFaceNode(w.text);
     EXPECT_EQ(maskBrepText(node.text), faceWithHoleGolden);
     EXPECT_EQ(node.points.size(), 8u);
     EXPECT_EQ(node.triangleLines, 8u);
-    EXPECT_EQ(count(out, "         point ("), 8u);
+    EXPECT_EQ(count(w.out, "         point ("), 8u);
     // The triangles tile the face: their areas add up to the square less
     // the hole, and none lies in the hole.
     double sum = 0;
@@ -278,6 +254,17 @@ TEST_F(WriteToInventorTest, FaceWithHoleListsBothRingsInOneNumbering) {
     const std::set<Triangle> expected{{0, 3, 4}, {3, 7, 4}, {2, 6, 7}, {0, 4, 5},
                                       {1, 5, 6}, {0, 5, 1}, {1, 6, 2}, {2, 7, 3}};
     EXPECT_EQ(node.triangles, expected);
+
+    Body* body = hold(KelvoTest::makeBody({r.face}));
+    KelvoTest::InventorReadResult read;
+    {
+        StreamCapture quiet;
+        read = writeAndRead("hole", [&](std::ostream& f) { writer.writeBodySimplified(f, body); });
+    }
+    EXPECT_TRUE(read.ok) << read.errors;
+    ASSERT_TRUE(read.hasBox);
+    EXPECT_NEAR(read.max[0], 4, 1e-6);
+    EXPECT_NEAR(read.max[1], 4, 1e-6);
 }
 
 namespace {
@@ -298,14 +285,9 @@ TEST_F(WriteToInventorTest, CoincidentEndsGiveNoPointAndKeepIndicesConsistent) {
     RingFace r = makeRingFace({{{0, 0, 0}, {1, 0, 0}, {1, 0.0005, 0}, {1, 1, 0}, {0, 1, 0}}});
     hold(r.face);
     WriteToInventor writer;
-    std::string text, out;
-    {
-        StreamCapture capture;
-        text = planeText(writer, r.face);
-        out = capture.out();
-    }
-    EXPECT_EQ(count(out, " EndCoord = start \n"), 1u);
-    const FaceNode node = parseFaceNode(text);
+    const PlaneWrite w = writePlane(writer, r.face);
+    EXPECT_EQ(count(w.out, " EndCoord = start \n"), 1u);
+    const FaceNode node = parseFaceNode(w.text);
     ASSERT_EQ(node.points.size(), 4u);
     EXPECT_NEAR(node.points[1].y, 0.0005, 1e-12);
     EXPECT_EQ(node.triangleLines, 2u);
@@ -319,12 +301,7 @@ TEST_F(WriteToInventorTest, ShortRingKeepsItsIndicesButGetsNoTriangles) {
     RingFace r = makeRingFace({square(0, 0, 4), {{1, 1, 0}, {2, 1, 0}, {2, 1.0001, 0}}});
     hold(r.face);
     WriteToInventor writer;
-    std::string text;
-    {
-        StreamCapture capture;
-        text = planeText(writer, r.face);
-    }
-    const FaceNode node = parseFaceNode(text);
+    const FaceNode node = parseFaceNode(writePlane(writer, r.face).text);
     EXPECT_EQ(node.points.size(), 6u);
     EXPECT_EQ(node.triangleLines, 2u);
     for (const Triangle& t : node.triangles)
@@ -335,10 +312,9 @@ TEST_F(WriteToInventorTest, FaceWithoutThreeUsablePointsWritesNothing) {
     RingFace r = makeRingFace({{{0, 0, 0}, {1, 0, 0}, {1, 0.0001, 0}}});
     hold(r.face);
     WriteToInventor writer;
-    StreamCapture capture;
-    bool written = true;
-    EXPECT_EQ(planeText(writer, r.face, &written), "");
-    EXPECT_FALSE(written);
+    const PlaneWrite w = writePlane(writer, r.face);
+    EXPECT_EQ(w.text, "");
+    EXPECT_FALSE(w.written);
     std::ostringstream os;
     EXPECT_FALSE(writer.writePlaneWithHoles(os, r.face, nullptr));
     EXPECT_EQ(os.str(), "");
@@ -632,12 +608,7 @@ TEST_F(WriteToInventorTest, HoleRingsAreSeparatedInTheVerboseTrace) {
     hold(r.face);
     WriteToInventor writer;
     writer.verbose = true;
-    std::string out;
-    {
-        StreamCapture capture;
-        planeText(writer, r.face);
-        out = capture.out();
-    }
+    const std::string out = writePlane(writer, r.face).out;
     // Each ring after its loop, then both again after the polyline label.
     EXPECT_EQ(count(out, "         point ("), 16u);
     EXPECT_EQ(count(out, "         ------\n"), 1u);
