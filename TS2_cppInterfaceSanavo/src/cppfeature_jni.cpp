@@ -4,6 +4,7 @@
 #include "halvorfeature.h"
 #include "jnisupport.h"
 #include "kelvolog.h"
+#include "sanavoclass.h"
 #include "tsmeshsurfacens.h"
 
 #include <fstream>
@@ -49,6 +50,8 @@ JNIEXPORT void JNICALL Java_de_vlx_brennfeld_tessaro2_connect_kelvo_CppFeature_d
         HalvorFeature* feature = castToHalvorFeature(env, handle);
         if (!feature) return;
         forgetHandle(feature);
+        // No repair keeps a pointer to it, nor its heal results.
+        SanavoClass::featureDisposedEverywhere(feature);
         delete feature;
     });
 }

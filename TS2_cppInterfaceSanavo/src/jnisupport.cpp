@@ -1,6 +1,7 @@
 #include "jnisupport.h"
 
 #include "halvorfeature.h"
+#include "sanavoclass.h"
 
 #include <limits>
 
@@ -34,6 +35,14 @@ Base* castHandle(JNIEnv* env, jlong handle, Type wanted) {
 }
 
 HalvorFeature* castToHalvorFeature(JNIEnv* env, jlong handle) { return castTo<HalvorFeature>(env, handle); }
+SanavoClass* castToSanavoClass(JNIEnv* env, jlong handle) { return castTo<SanavoClass>(env, handle); }
+
+HealResult* castToHealResult(JNIEnv* env, jlong handle) {
+    HealResult* result = nullptr;
+    const HandleCheck check = checkHealResultHandle(handle, result);
+    if (check != HandleCheck::Ok) raiseJava(env, errorForHandleCheck(check));
+    return result;
+}
 
 namespace {
 bool refuseNull(JNIEnv* env, jarray array, const char* what) {

@@ -64,7 +64,11 @@ T* castTo(JNIEnv* env, jlong handle) {
 }
 
 class HalvorFeature;
+class SanavoClass;
 HalvorFeature* castToHalvorFeature(JNIEnv* env, jlong handle);
+SanavoClass* castToSanavoClass(JNIEnv* env, jlong handle);
+// The same check for heal results (no Base): live ones only.
+HealResult* castToHealResult(JNIEnv* env, jlong handle);
 
 // An object handed to the host: registered, then its handle.
 inline jlong issueJavaHandle(const Base* object) { return static_cast<jlong>(issueHandle(object)); }

@@ -1,5 +1,6 @@
 #include "bridgecore.h"
 #include "halfedge.h"
+#include "healresult.h"
 #include "libraryinit.h"
 #include "kelvokerneltypes.h"
 #include "kelvotestsupport.h"
@@ -68,6 +69,31 @@ TEST_F(HandleTest, OnlyIssuedObjectsOfTheWantedClassPass) {
     EXPECT_EQ(issueHandle(nullptr), 0) << "null is no handle";
     forgetHandle(&late);
     forgetHandle(&other);
+}
+
+TEST_F(HandleTest, HealResultsAreHandlesOfTheirOwnKind) {
+    Registered::initClass();
+    HealResult* result = new HealResult;
+    Registered object;
+    rememberHandle(&object);
+    const std::int64_t handle = issueHealResultHandle(result);
+    EXPECT_EQ(issueHealResultHandle(result), handle) << "registered once, whoever hands it out";
+
+    HealResult* found = nullptr;
+    EXPECT_EQ(checkHealResultHandle(handle, found), HandleCheck::Ok);
+    EXPECT_EQ(found, result);
+    EXPECT_EQ(checkHealResultHandle(0, found), HandleCheck::Null);
+    EXPECT_EQ(checkHealResultHandle(handleOf(&object), found), HandleCheck::WrongClass)
+        << "an object is no heal result";
+    EXPECT_EQ(found, nullptr);
+    Base* asObject = nullptr;
+    EXPECT_EQ(checkHandle(handle, KernelType::Base, asObject), HandleCheck::WrongClass)
+        << "a heal result is no object";
+
+    forgetHealResult(result);
+    EXPECT_EQ(checkHealResultHandle(handle, found), HandleCheck::WrongClass) << "a deleted result is refused";
+    delete result;
+    forgetHandle(&object);
 }
 
 TEST(BridgeErrors, MessagesOfHandleChecksAndErrorCodes) {

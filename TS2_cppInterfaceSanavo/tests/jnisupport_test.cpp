@@ -169,6 +169,37 @@ TEST_F(JniSupportTest, NullStringsAndHandlesAreRefused) {
     EXPECT_EQ(state.raised[0].message, "C++ cast failed");
 }
 
+struct Counted : Base {
+    static int alive;
+    Counted() { ++alive; }
+    ~Counted() override { --alive; }
+};
+int Counted::alive = 0;
+
+TEST_F(JniSupportTest, NewObjectsAreHandedOutOrDroppedWhole) {
+    const jlong handle = issueNewObject<Counted>(&env, "no room for a Counted", [](Counted&) { return true; });
+    ASSERT_NE(handle, 0);
+    EXPECT_TRUE(isIssuedHandle(handle));
+    EXPECT_EQ(Counted::alive, 1);
+    Counted* made = reinterpret_cast<Counted*>(static_cast<std::intptr_t>(handle));
+    forgetHandle(made);
+    delete made;
+
+    // A fill that fails (its Java exception pending) drops the object.
+    EXPECT_EQ(issueNewObject<Counted>(&env, "unused", [](Counted&) { return false; }), 0);
+    EXPECT_EQ(Counted::alive, 0);
+    EXPECT_TRUE(state.raised.empty());
+
+    // Out of memory on the way: the native's own message, nothing kept.
+    EXPECT_EQ(issueNewObject<Counted>(&env, "no room for a Counted",
+                                      [](Counted&) -> bool { throw std::bad_alloc(); }),
+              0);
+    EXPECT_EQ(Counted::alive, 0);
+    ASSERT_EQ(state.raised.size(), 1u);
+    EXPECT_EQ(state.raised[0].className, "java/lang/OutOfMemoryError");
+    EXPECT_EQ(state.raised[0].message, "no room for a Counted");
+}
+
 TEST_F(JniSupportTest, ArraysGoOutWithExactlyTheirLengthFromIndexZero) {
     struct Case { const char* what; std::vector<double> values; bool asInt; };
     const Case cases[] = {

@@ -72,7 +72,8 @@ class SanavoClass : public Base {
     void setSettings(SanavoSettings* holder) { settings = holder; }
 
     // The first run's result for the feature; null when there is none or
-    // the host has deleted it. Marks the result as the host's.
+    // the host has deleted it. `getHealResult` marks it as the host's.
+    HealResult* findHealResult(const HalvorFeature* feature) const;
     HealResult* getHealResult(const HalvorFeature* feature);
     // The host deleted `result`: its entry stays, empty, so a later run does
     // not fill it again.
@@ -129,7 +130,7 @@ private:
     void moveBack();
     void writeOutputFiles();
     // Stores the result unless the key has one: then the new one is freed.
-    void keepHealResult(HalvorFeature* key, HealResult* result);
+    void keepHealResult(HalvorFeature* key, std::unique_ptr<HealResult> result);
 
     std::vector<Body*> originalBodies;
     std::vector<Body*> finalBodies;

@@ -1,0 +1,144 @@
+// Natives of de.vlx.brennfeld.tessaro2.connect.kelvo.Sanavo.
+#include "de_vlx_brennfeld_tessaro2_connect_kelvo_Sanavo.h"
+
+#include "halvorfeature.h"
+#include "healresult.h"
+#include "jnisupport.h"
+#include "kelvolog.h"
+#include "sanavoclass.h"
+#include "settings.h"
+
+namespace {
+
+using namespace Kelvo;
+
+const char* const kSettingsIncomplete =
+    "Not all five SanavoSettings records are set: attach export, general, bool, merge and advanced sweep "
+    "settings before the run";
+const char* const kRunStoppedEarly =
+    "The repair stopped early: a feature of the run is null or was disposed";
+
+// Checks the repair object, then the record as an R; stores it in the slot.
+template <class R>
+jboolean setRecord(JNIEnv* env, jlong sanavo, jlong record, R* SanavoSettings::*slot) {
+    return guardNative(env, jboolean(JNI_FALSE), [&] {
+        SanavoClass* repair = castToSanavoClass(env, sanavo);
+        if (!repair) return jboolean(JNI_FALSE);
+        R* settings = castTo<R>(env, record);
+        if (!settings) return jboolean(JNI_FALSE);
+        repair->getSettings()->*slot = settings;
+        return jboolean(JNI_TRUE);
+    });
+}
+
+} // namespace
+
+extern "C" {
+
+JNIEXPORT jlong JNICALL Java_de_vlx_brennfeld_tessaro2_connect_kelvo_Sanavo_createCppSanavo(JNIEnv* env, jclass) {
+    return issueNewObject<SanavoClass>(env, "Can't create C++ SanavoClass, out of memory",
+                                       [](SanavoClass&) { return true; });
+}
+
+JNIEXPORT void JNICALL Java_de_vlx_brennfeld_tessaro2_connect_kelvo_Sanavo_disposeCppSanavo(JNIEnv* env, jclass,
+                                                                                           jlong sanavo) {
+    guardNativeVoid(env, [&] {
+        SanavoClass* repair = castToSanavoClass(env, sanavo);
+        if (repair) repair->releaseRunState();
+    });
+}
+
+JNIEXPORT jboolean JNICALL Java_de_vlx_brennfeld_tessaro2_connect_kelvo_Sanavo_addFeature(JNIEnv* env, jclass,
+                                                                                         jlong sanavo,
+                                                                                         jlong feature) {
+    return guardNative(env, jboolean(JNI_FALSE), [&] {
+        SanavoClass* repair = castToSanavoClass(env, sanavo);
+        if (!repair) return jboolean(JNI_FALSE);
+        HalvorFeature* f = castToHalvorFeature(env, feature);
+        if (!f) return jboolean(JNI_FALSE);
+        IndentGuard nested;
+        repair->addFeature(f);
+        return jboolean(JNI_TRUE);
+    });
+}
+
+JNIEXPORT jboolean JNICALL Java_de_vlx_brennfeld_tessaro2_connect_kelvo_Sanavo_setSettings(JNIEnv* env, jclass,
+                                                                                          jlong sanavo,
+                                                                                          jlong settings) {
+    return guardNative(env, jboolean(JNI_FALSE), [&] {
+        SanavoClass* repair = castToSanavoClass(env, sanavo);
+        if (!repair) return jboolean(JNI_FALSE);
+        SanavoSettings* holder = castTo<SanavoSettings>(env, settings);
+        if (!holder) return jboolean(JNI_FALSE);
+        repair->setSettings(holder);
+        return jboolean(JNI_TRUE);
+    });
+}
+
+JNIEXPORT jboolean JNICALL Java_de_vlx_brennfeld_tessaro2_connect_kelvo_Sanavo_setSettingsExport(JNIEnv* env, jclass,
+                                                                                                jlong sanavo,
+                                                                                                jlong record) {
+    return setRecord(env, sanavo, record, &SanavoSettings::exportSettings);
+}
+
+JNIEXPORT jboolean JNICALL Java_de_vlx_brennfeld_tessaro2_connect_kelvo_Sanavo_setSettingsGeneral(JNIEnv* env,
+                                                                                                 jclass,
+                                                                                                 jlong sanavo,
+                                                                                                 jlong record) {
+    return setRecord(env, sanavo, record, &SanavoSettings::generalSettings);
+}
+
+JNIEXPORT jboolean JNICALL Java_de_vlx_brennfeld_tessaro2_connect_kelvo_Sanavo_setSettingsBool(JNIEnv* env, jclass,
+                                                                                              jlong sanavo,
+                                                                                              jlong record) {
+    return setRecord(env, sanavo, record, &SanavoSettings::boolSettings);
+}
+
+JNIEXPORT jboolean JNICALL Java_de_vlx_brennfeld_tessaro2_connect_kelvo_Sanavo_setSettingsMerge(JNIEnv* env, jclass,
+                                                                                               jlong sanavo,
+                                                                                               jlong record) {
+    return setRecord(env, sanavo, record, &SanavoSettings::mergeSettings);
+}
+
+JNIEXPORT jboolean JNICALL Java_de_vlx_brennfeld_tessaro2_connect_kelvo_Sanavo_setSettingsAdvancedSweep(
+    JNIEnv* env, jclass, jlong sanavo, jlong record) {
+    return setRecord(env, sanavo, record, &SanavoSettings::advancedSweepSettings);
+}
+
+JNIEXPORT jboolean JNICALL Java_de_vlx_brennfeld_tessaro2_connect_kelvo_Sanavo_applySanavoMethods(JNIEnv* env,
+                                                                                                 jclass,
+                                                                                                 jlong sanavo) {
+    return guardNative(env, jboolean(JNI_FALSE), [&] {
+        SanavoClass* repair = castToSanavoClass(env, sanavo);
+        if (!repair) return jboolean(JNI_FALSE);
+        if (!repair->getSettings()->isComplete()) {
+            raiseJava(env, kIllegalArgumentException, kSettingsIncomplete);
+            return jboolean(JNI_FALSE);
+        }
+        if (repair->startSanavoMethod() != 0) {
+            raiseJava(env, kNativeUnknownErrorException, kRunStoppedEarly);
+            return jboolean(JNI_FALSE);
+        }
+        return jboolean(JNI_TRUE);
+    });
+}
+
+JNIEXPORT jlong JNICALL Java_de_vlx_brennfeld_tessaro2_connect_kelvo_Sanavo_getHealResult(JNIEnv* env, jclass,
+                                                                                         jlong sanavo,
+                                                                                         jlong feature) {
+    return guardNative(env, jlong(0), [&] {
+        SanavoClass* repair = castToSanavoClass(env, sanavo);
+        if (!repair) return jlong(0);
+        HalvorFeature* f = castToHalvorFeature(env, feature);
+        if (!f) return jlong(0);
+        // Registered before the repair marks it handed out, so a failed
+        // registration leaves it the repair's.
+        HealResult* result = repair->findHealResult(f);
+        if (!result) return jlong(0);
+        const jlong handle = static_cast<jlong>(issueHealResultHandle(result));
+        repair->getHealResult(f);
+        return handle;
+    });
+}
+
+} // extern "C"
