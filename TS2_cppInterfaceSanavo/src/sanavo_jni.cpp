@@ -18,17 +18,24 @@ const char* const kSettingsIncomplete =
 const char* const kRunStoppedEarly =
     "The repair stopped early: a feature of the run is null or was disposed";
 
-// Checks the repair object, then the record as an R; stores it in the slot.
-template <class R>
-jboolean setRecord(JNIEnv* env, jlong sanavo, jlong record, R* SanavoSettings::*slot) {
+// Checks the repair object, then the other handle as a T, and applies the
+// change; nothing changes when either check fails.
+template <class T, class Apply>
+jboolean changeRepair(JNIEnv* env, jlong sanavo, jlong other, Apply apply) {
     return guardNative(env, jboolean(JNI_FALSE), [&] {
         SanavoClass* repair = castToSanavoClass(env, sanavo);
         if (!repair) return jboolean(JNI_FALSE);
-        R* settings = castTo<R>(env, record);
-        if (!settings) return jboolean(JNI_FALSE);
-        repair->getSettings()->*slot = settings;
+        T* object = castTo<T>(env, other);
+        if (!object) return jboolean(JNI_FALSE);
+        apply(*repair, object);
         return jboolean(JNI_TRUE);
     });
+}
+
+// Stores the record in its slot of the repair object's holder.
+template <class R>
+jboolean setRecord(JNIEnv* env, jlong sanavo, jlong record, R* SanavoSettings::*slot) {
+    return changeRepair<R>(env, sanavo, record, [slot](SanavoClass& repair, R* r) { repair.getSettings()->*slot = r; });
 }
 
 } // namespace
@@ -51,28 +58,17 @@ JNIEXPORT void JNICALL Java_de_vlx_brennfeld_tessaro2_connect_kelvo_Sanavo_dispo
 JNIEXPORT jboolean JNICALL Java_de_vlx_brennfeld_tessaro2_connect_kelvo_Sanavo_addFeature(JNIEnv* env, jclass,
                                                                                          jlong sanavo,
                                                                                          jlong feature) {
-    return guardNative(env, jboolean(JNI_FALSE), [&] {
-        SanavoClass* repair = castToSanavoClass(env, sanavo);
-        if (!repair) return jboolean(JNI_FALSE);
-        HalvorFeature* f = castToHalvorFeature(env, feature);
-        if (!f) return jboolean(JNI_FALSE);
+    return changeRepair<HalvorFeature>(env, sanavo, feature, [](SanavoClass& repair, HalvorFeature* f) {
         IndentGuard nested;
-        repair->addFeature(f);
-        return jboolean(JNI_TRUE);
+        repair.addFeature(f);
     });
 }
 
 JNIEXPORT jboolean JNICALL Java_de_vlx_brennfeld_tessaro2_connect_kelvo_Sanavo_setSettings(JNIEnv* env, jclass,
                                                                                           jlong sanavo,
                                                                                           jlong settings) {
-    return guardNative(env, jboolean(JNI_FALSE), [&] {
-        SanavoClass* repair = castToSanavoClass(env, sanavo);
-        if (!repair) return jboolean(JNI_FALSE);
-        SanavoSettings* holder = castTo<SanavoSettings>(env, settings);
-        if (!holder) return jboolean(JNI_FALSE);
-        repair->setSettings(holder);
-        return jboolean(JNI_TRUE);
-    });
+    return changeRepair<SanavoSettings>(env, sanavo, settings,
+                                        [](SanavoClass& repair, SanavoSettings* holder) { repair.setSettings(holder); });
 }
 
 JNIEXPORT jboolean JNICALL Java_de_vlx_brennfeld_tessaro2_connect_kelvo_Sanavo_setSettingsExport(JNIEnv* env, jclass,

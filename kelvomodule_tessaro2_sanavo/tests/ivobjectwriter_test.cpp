@@ -3,6 +3,7 @@
 
 #include "brephandlingfixtures.h"
 #include "ivreader.h"
+#include "repairrecords.h"
 #include "sanavobuilding.h"
 #include "healresult.h"
 #include "sanavoclass.h"
@@ -79,19 +80,10 @@ TEST_F(IVObjectWriterFiles, EveryPresentBuildingIsWrittenInsideTheDirectory) {
         features.push_back(makeFeature(unitCubeGeometry(), name));
         repair.addFeature(features.back().get());
     }
-    SanavoSettings_Export e;
-    SanavoSettings_General g;
-    SanavoSettings_Bool b;
-    SanavoSettings_Merge m;
-    SanavoSettings_AdvancedSweep a;
-    a.usePlanarity = true;
-    e.writeIntermediateIV = true;
-    SanavoSettings* s = repair.getSettings();
-    s->exportSettings = &e;
-    s->generalSettings = &g;
-    s->boolSettings = &b;
-    s->mergeSettings = &m;
-    s->advancedSweepSettings = &a;
+    RepairRecords records;
+    records.sweep.usePlanarity = true;
+    records.exportSettings.writeIntermediateIV = true;
+    records.attachTo(repair.getSettings());
     // The planarity pass writes the files of the present buildings.
     repair.methods.planarity = [](SanavoBuilding* building, SanavoSettings*, IVObjectWriter*) {
         if (building->getName() == "GONE") building->setWorkingBody(nullptr);

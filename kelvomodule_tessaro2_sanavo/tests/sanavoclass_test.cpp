@@ -9,6 +9,7 @@
 #include "copyentity.h"
 #include "healresult.h"
 #include "ivobjectwriter.h"
+#include "repairrecords.h"
 #include "sanavobuilding.h"
 #include "settings.h"
 #include "shell.h"
@@ -87,24 +88,6 @@ TEST(SweepRoundLoop, RoundsThatAlwaysChangeStopAtTheBackstop) {
 
 // ---- The driver ---------------------------------------------------------------
 
-// The five records, every method off.
-struct AllOff {
-    SanavoSettings_Export exportSettings;
-    SanavoSettings_General general;
-    SanavoSettings_Bool boolSettings;
-    SanavoSettings_Merge merge;
-    SanavoSettings_AdvancedSweep sweep;
-
-    void attachTo(SanavoClass& repair) {
-        SanavoSettings* s = repair.getSettings();
-        s->exportSettings = &exportSettings;
-        s->generalSettings = &general;
-        s->boolSettings = &boolSettings;
-        s->mergeSettings = &merge;
-        s->advancedSweepSettings = &sweep;
-    }
-};
-
 FeatureGeometry movedCube(double dx, double dy, double dz, int idOffset) {
     FeatureGeometry g = unitCubeGeometry();
     for (std::size_t i = 0; i < g.coordinates.size(); i += 3) {
@@ -130,7 +113,7 @@ protected:
         SanavoClass::initClass();
         LeakCheckedTest::SetUp();
         repair = std::make_unique<SanavoClass>();
-        settings.attachTo(*repair);
+        settings.attachTo(repair->getSettings());
     }
     void TearDown() override {
         repair.reset();
@@ -156,7 +139,7 @@ protected:
         return result;
     }
 
-    AllOff settings;
+    RepairRecords settings;
     std::unique_ptr<SanavoClass> repair;
     std::vector<std::unique_ptr<HalvorFeature>> features;
     std::string out, err;
@@ -224,7 +207,6 @@ TEST_F(SanavoTest, TheRunWritesItsStepsInOrder) {
     addFeature(unitCubeGeometry(), "B1");
     settings.general.verbose = true;
     ASSERT_EQ(run(), 0);
-    if (getenv("PEEK")) std::fprintf(stderr, "%s", out.c_str());
     const std::string expectedStart =
         "\nCHECK INTEGRITY OF ORIGINAL BODIES \n"
         " CHECK FOR BUILDING B1";
@@ -281,7 +263,7 @@ TEST_F(SanavoTest, TheMoveBackTouchesTheWorkingBodiesOnly) {
 
     // Kept translation: no move, no line.
     SanavoClass kept;
-    settings.attachTo(kept);
+    settings.attachTo(kept.getSettings());
     settings.exportSettings.keepTranslation = true;
     kept.addFeature(f);
     MaskedCapture capture;
