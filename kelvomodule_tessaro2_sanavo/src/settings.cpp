@@ -5,10 +5,12 @@ namespace Kelvo {
 
 // The class types live in the module type slots so that the library start
 // registers them in its fixed order.
-#define KELVO_SETTINGS_CLASS_DEF(Name, Slot)                                     \
+#define KELVO_SETTINGS_CLASS_MEMBERS(Name, Slot)                                 \
     Type& Name::classType = Slot;                                                \
     int Name::identCounter = 0;                                                  \
-    int Name::liveCount = 0;                                                     \
+    int Name::liveCount = 0;
+#define KELVO_SETTINGS_CLASS_DEF(Name, Slot)                                     \
+    KELVO_SETTINGS_CLASS_MEMBERS(Name, Slot)                                     \
     void Name::initClass() { registerClass(classType, #Name, "Base", &Base::initClass); }
 
 KELVO_SETTINGS_CLASS_DEF(SanavoSettings_Export, RepairType::SanavoSettings_Export)
@@ -20,9 +22,7 @@ KELVO_SETTINGS_CLASS_DEF(Settings_Export, HealingType::Settings_Export)
 KELVO_SETTINGS_CLASS_DEF(Settings_General, HealingType::Settings_General)
 
 // The holders register their whole family, records first.
-Type& SanavoSettings::classType = RepairType::SanavoSettings;
-int SanavoSettings::identCounter = 0;
-int SanavoSettings::liveCount = 0;
+KELVO_SETTINGS_CLASS_MEMBERS(SanavoSettings, RepairType::SanavoSettings)
 void SanavoSettings::initClass() {
     SanavoSettings_Export::initClass();
     SanavoSettings_General::initClass();
@@ -32,9 +32,7 @@ void SanavoSettings::initClass() {
     registerClass(classType, "SanavoSettings", "Base", &Base::initClass);
 }
 
-Type& Settings::classType = HealingType::Settings;
-int Settings::identCounter = 0;
-int Settings::liveCount = 0;
+KELVO_SETTINGS_CLASS_MEMBERS(Settings, HealingType::Settings)
 void Settings::initClass() {
     Settings_Export::initClass();
     Settings_General::initClass();
