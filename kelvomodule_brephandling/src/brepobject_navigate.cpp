@@ -31,9 +31,9 @@ Point3d pointOf(const Vertex* v) { return v ? v->getLabelPoint() : Point3d(); }
 template <class T>
 class OnceList {
 public:
-    bool contains(const T* e) const { return seen.count(e) != 0; }
+    bool contains(const T* e) const { return seen.contains(e); }
     bool add(T* e) {
-        if (!e || !seen.insert(e).second) return false;
+        if (!seen.insert(e)) return false;
         items.push_back(e);
         return true;
     }
@@ -42,12 +42,14 @@ public:
 
 private:
     std::vector<T*> items;
-    std::unordered_set<const T*> seen;
+    VisitedSet seen;
 };
 
 template <class T>
-std::unordered_set<const T*> toSet(const std::vector<T*>& list) {
-    return std::unordered_set<const T*>(list.begin(), list.end());
+VisitedSet toSet(const std::vector<T*>& list) {
+    VisitedSet set;
+    for (const T* e : list) set.insert(e);
+    return set;
 }
 
 // Start then end vertex of each co-edge of the loop's ring, listed once;
@@ -82,6 +84,13 @@ Point3dList pointsOf(const VertexList& vertices) {
 template <class Visit>
 void walkFaceCoEdges(const Face* face, Visit visit) {
     walkFaceLoops(face, [&](Loop* loop) { walkLoopRing(loop, visit); });
+}
+
+// The co-edges of the face's rings, gathered once per query.
+VisitedSet ringCoEdgesOf(const Face* face) {
+    VisitedSet result;
+    walkFaceCoEdges(face, [&result](CoEdge* c) { result.insert(c); });
+    return result;
 }
 
 void appendLoopEdges(const Loop* loop, EdgeList& result) {
@@ -212,11 +221,7 @@ CoEdgeSet getCoEdgeSetOfFace(const Face* face) {
     return result;
 }
 
-bool liesInFaceRings(const CoEdge* coEdge, const Face* face) {
-    bool found = false;
-    walkFaceCoEdges(face, [&](CoEdge* c) { found = found || c == coEdge; });
-    return found;
-}
+bool liesInFaceRings(const CoEdge* coEdge, const Face* face) { return ringCoEdgesOf(face).contains(coEdge); }
 
 bool liesInFaceByLoop(const CoEdge* coEdge, const Face* face) {
     return coEdge && coEdge->getLoop() && coEdge->getLoop()->getFace() == face;
@@ -255,7 +260,7 @@ VertexList getCommonVerticesOfFaces(const Face* face1, const Face* face2) {
     const auto second = toSet(getAllVerticesForFace(face2));
     VertexList result;
     for (Vertex* v : getAllVerticesForFace(face1))
-        if (second.count(v)) result.push_back(v);
+        if (second.contains(v)) result.push_back(v);
     return result;
 }
 
@@ -301,9 +306,9 @@ CoEdge* getCorrespondingCoEdge(const Edge* edge, const Face* face) {
         KLOG_ERROR("Kelvo::getCorrespondingCoEdge", "given face is NULL");
         return nullptr;
     }
-    const CoEdgeSet inFace = getCoEdgeSetOfFace(face);
+    const VisitedSet inFace = ringCoEdgesOf(face);
     for (CoEdge* c : edge->getCoEdges())
-        if (inFace.count(c)) return c;
+        if (inFace.contains(c)) return c;
     KLOG_WARNING("Kelvo::getCorrespondingCoEdge", "there is no coedge corresponding to edge "
                                                       << address(edge) << " and face " << address(face));
     return nullptr;
@@ -398,7 +403,7 @@ EdgeList getCommonEdgesOfFaces(const Face* face1, const Face* face2) {
     const auto second = toSet(getEdgesOfFaceLoops(face2));
     EdgeList result;
     for (Edge* e : getEdgesOfFaceLoops(face1))
-        if (second.count(e)) result.push_back(e);
+        if (second.contains(e)) result.push_back(e);
     return result;
 }
 
@@ -489,16 +494,16 @@ FaceList getCommonNeighbourFaces(const Face* face1, const Face* face2) {
     const auto first = toSet(getNeighbourFaces(face1));
     FaceList result;
     for (Face* f : getNeighbourFaces(face2))
-        if (first.count(f)) result.push_back(f);
+        if (first.contains(f)) result.push_back(f);
     return result;
 }
 
 Face* getFacePartner(const Edge* edge, const Face* face) {
-    const CoEdgeSet inFace = getCoEdgeSetOfFace(face);
+    const VisitedSet inFace = ringCoEdgesOf(face);
     bool anyInside = false;
     Face* partner = nullptr;
     for (const CoEdge* c : getAllCoEdgesForEdge(edge)) {
-        if (inFace.count(c)) {
+        if (inFace.contains(c)) {
             anyInside = true;
             continue;
         }
