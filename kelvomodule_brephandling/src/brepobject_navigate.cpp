@@ -45,11 +45,28 @@ private:
     VisitedSet seen;
 };
 
+// The members a walk visits, in order: `walk` takes the visitor.
+template <class T, class Walk>
+std::vector<T*> collect(Walk walk) {
+    std::vector<T*> result;
+    walk([&result](T* e) { result.push_back(e); });
+    return result;
+}
+
+// The entries of `list` that `other` holds, in `list`'s order, repeats kept.
 template <class T>
-VisitedSet toSet(const std::vector<T*>& list) {
-    VisitedSet set;
-    for (const T* e : list) set.insert(e);
-    return set;
+std::vector<T*> alsoIn(const std::vector<T*>& list, const std::vector<T*>& other) {
+    VisitedSet held;
+    for (const T* e : other) held.insert(e);
+    std::vector<T*> result;
+    for (T* e : list)
+        if (held.contains(e)) result.push_back(e);
+    return result;
+}
+
+template <class T>
+bool holds(const std::vector<T*>& list, const T* e) {
+    return std::find(list.begin(), list.end(), e) != list.end();
 }
 
 // Start then end vertex of each co-edge of the loop's ring, listed once;
@@ -104,8 +121,7 @@ bool touches(const Vertex* vertex, const CoEdge* c) {
 }
 
 bool isVertexOfLoop(const Vertex* vertex, const Loop* loop) {
-    const VertexList vertices = getAllVerticesForLoop(loop);
-    return std::find(vertices.begin(), vertices.end(), vertex) != vertices.end();
+    return holds(getAllVerticesForLoop(loop), vertex);
 }
 
 void reportVertexNotInLoop(const char* operation, const Vertex* vertex, const Loop* loop) {
@@ -210,9 +226,7 @@ Shell* getFirstShell(const Body* body) {
 }
 
 CoEdgeList getCoEdgesOfLoop(const Loop* loop) {
-    CoEdgeList result;
-    walkLoopRing(loop, [&result](CoEdge* c) { result.push_back(c); });
-    return result;
+    return collect<CoEdge>([loop](auto visit) { walkLoopRing(loop, visit); });
 }
 
 CoEdgeSet getCoEdgeSetOfFace(const Face* face) {
@@ -257,17 +271,10 @@ Point3dList getAllPointsForFace(const Face* face) { return pointsOf(getAllVertic
 Point3dList getAllPointsForLoop(const Loop* loop) { return pointsOf(getAllVerticesForLoop(loop)); }
 
 VertexList getCommonVerticesOfFaces(const Face* face1, const Face* face2) {
-    const auto second = toSet(getAllVerticesForFace(face2));
-    VertexList result;
-    for (Vertex* v : getAllVerticesForFace(face1))
-        if (second.contains(v)) result.push_back(v);
-    return result;
+    return alsoIn(getAllVerticesForFace(face1), getAllVerticesForFace(face2));
 }
 
-bool isVertexOfFace(const Face* face, const Vertex* vertex) {
-    const VertexList vertices = getAllVerticesForFace(face);
-    return std::find(vertices.begin(), vertices.end(), vertex) != vertices.end();
-}
+bool isVertexOfFace(const Face* face, const Vertex* vertex) { return holds(getAllVerticesForFace(face), vertex); }
 
 Vertex* getOtherVertex(const Edge* edge, const Vertex* vertex) {
     if (!edge) return nullptr;
@@ -288,9 +295,7 @@ Vertex* getOtherVertex(const Edge* edge, const Vertex* vertex) {
 // Co-edge queries.
 
 CoEdgeList getAllCoEdgesForFace(const Face* face) {
-    CoEdgeList result;
-    walkFaceCoEdges(face, [&result](CoEdge* c) { result.push_back(c); });
-    return result;
+    return collect<CoEdge>([face](auto visit) { walkFaceCoEdges(face, visit); });
 }
 
 CoEdgeList getAllCoEdgesForEdge(const Edge* edge) {
@@ -321,7 +326,7 @@ CoEdge* findNextCoEdge(const EdgeList& edges, const CoEdge* coEdge) {
         KLOG_ERROR("Kelvo::findNextCoEdge", "next CoEdge is NULL ");
         return nullptr;
     }
-    return std::find(edges.begin(), edges.end(), next->getEdge()) != edges.end() ? next : nullptr;
+    return holds(edges, next->getEdge()) ? next : nullptr;
 }
 
 CoEdge* findPrevCoEdge(const EdgeList& edges, const CoEdge* coEdge) {
@@ -331,8 +336,7 @@ CoEdge* findPrevCoEdge(const EdgeList& edges, const CoEdge* coEdge) {
         KLOG_ERROR("Kelvo::findPrevCoEdge", "previous CoEdge is NULL ");
         return nullptr;
     }
-    return std::find(edges.begin(), edges.end(), previous->getEdge()) != edges.end() ? previous
-                                                                                      : nullptr;
+    return holds(edges, previous->getEdge()) ? previous : nullptr;
 }
 
 bool findPrevAndNextCoEdge(const Vertex* vertex, const Loop* loop, CoEdge*& previous,
@@ -394,17 +398,10 @@ EdgeList getEdgesOfLoop(const Loop* loop) {
     return result;
 }
 
-bool isEdgeOfFace(const Face* face, const Edge* edge) {
-    const EdgeList edges = getEdgesOfFaceLoops(face);
-    return std::find(edges.begin(), edges.end(), edge) != edges.end();
-}
+bool isEdgeOfFace(const Face* face, const Edge* edge) { return holds(getEdgesOfFaceLoops(face), edge); }
 
 EdgeList getCommonEdgesOfFaces(const Face* face1, const Face* face2) {
-    const auto second = toSet(getEdgesOfFaceLoops(face2));
-    EdgeList result;
-    for (Edge* e : getEdgesOfFaceLoops(face1))
-        if (second.contains(e)) result.push_back(e);
-    return result;
+    return alsoIn(getEdgesOfFaceLoops(face1), getEdgesOfFaceLoops(face2));
 }
 
 EdgeList getEdgesOfFaceAtVertex(const Face* face, const Vertex* vertex) {
@@ -461,9 +458,7 @@ LoopList getInnerLoopsForFace(const Face* face) {
 }
 
 FaceList getAllFacesForBody(const Body* body) {
-    FaceList result;
-    walkBodyFaces(body, [&result](Face* f) { result.push_back(f); });
-    return result;
+    return collect<Face>([body](auto visit) { walkBodyFaces(body, visit); });
 }
 
 FaceList getAllFacesForEntity(const BaseEntity* entity) {
@@ -491,11 +486,7 @@ FaceList getVertexNeighbourFaces(const Face* face) {
 }
 
 FaceList getCommonNeighbourFaces(const Face* face1, const Face* face2) {
-    const auto first = toSet(getNeighbourFaces(face1));
-    FaceList result;
-    for (Face* f : getNeighbourFaces(face2))
-        if (first.contains(f)) result.push_back(f);
-    return result;
+    return alsoIn(getNeighbourFaces(face2), getNeighbourFaces(face1));
 }
 
 Face* getFacePartner(const Edge* edge, const Face* face) {
