@@ -51,12 +51,12 @@ using CoEdgeSet = std::unordered_set<const CoEdge*>;
 // or the faces of a body goes through these, so a ring that an edit has bent
 // back into itself (a lasso) or left open still ends.
 
-// How a ring walk ended.
+// How a walk along a ring or chain ended.
 enum class RingEnd {
-    Empty,   // no start co-edge
-    Closed,  // back at the start
-    Open,    // a co-edge without next
-    Repeat   // a next link into a co-edge met before, not the start
+    Empty,   // no first member
+    Closed,  // back at the first member
+    Open,    // a member without next
+    Repeat   // a next link into a member met before, not the first
 };
 
 // Visits the members of a ring or chain from `first` along `next`, each
