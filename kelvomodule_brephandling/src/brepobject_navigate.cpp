@@ -31,9 +31,9 @@ Point3d pointOf(const Vertex* v) { return v ? v->getLabelPoint() : Point3d(); }
 template <class T>
 class OnceList {
 public:
-    bool contains(const T* e) const { return seen.count(e) != 0; }
+    bool contains(const T* e) const { return seen.contains(e); }
     bool add(T* e) {
-        if (!e || !seen.insert(e).second) return false;
+        if (!seen.insert(e)) return false;
         items.push_back(e);
         return true;
     }
@@ -42,12 +42,31 @@ public:
 
 private:
     std::vector<T*> items;
-    std::unordered_set<const T*> seen;
+    VisitedSet seen;
 };
 
+// The members a walk visits, in order: `walk` takes the visitor.
+template <class T, class Walk>
+std::vector<T*> collect(Walk walk) {
+    std::vector<T*> result;
+    walk([&result](T* e) { result.push_back(e); });
+    return result;
+}
+
+// The entries of `list` that `other` holds, in `list`'s order, repeats kept.
 template <class T>
-std::unordered_set<const T*> toSet(const std::vector<T*>& list) {
-    return std::unordered_set<const T*>(list.begin(), list.end());
+std::vector<T*> alsoIn(const std::vector<T*>& list, const std::vector<T*>& other) {
+    VisitedSet held;
+    for (const T* e : other) held.insert(e);
+    std::vector<T*> result;
+    for (T* e : list)
+        if (held.contains(e)) result.push_back(e);
+    return result;
+}
+
+template <class T>
+bool holds(const std::vector<T*>& list, const T* e) {
+    return std::find(list.begin(), list.end(), e) != list.end();
 }
 
 // Start then end vertex of each co-edge of the loop's ring, listed once;
@@ -84,6 +103,13 @@ void walkFaceCoEdges(const Face* face, Visit visit) {
     walkFaceLoops(face, [&](Loop* loop) { walkLoopRing(loop, visit); });
 }
 
+// The co-edges of the face's rings, gathered once per query.
+VisitedSet ringCoEdgesOf(const Face* face) {
+    VisitedSet result;
+    walkFaceCoEdges(face, [&result](CoEdge* c) { result.insert(c); });
+    return result;
+}
+
 void appendLoopEdges(const Loop* loop, EdgeList& result) {
     walkLoopRing(loop, [&result](CoEdge* c) {
         if (c->getEdge()) result.push_back(c->getEdge());
@@ -95,8 +121,7 @@ bool touches(const Vertex* vertex, const CoEdge* c) {
 }
 
 bool isVertexOfLoop(const Vertex* vertex, const Loop* loop) {
-    const VertexList vertices = getAllVerticesForLoop(loop);
-    return std::find(vertices.begin(), vertices.end(), vertex) != vertices.end();
+    return holds(getAllVerticesForLoop(loop), vertex);
 }
 
 void reportVertexNotInLoop(const char* operation, const Vertex* vertex, const Loop* loop) {
@@ -201,9 +226,7 @@ Shell* getFirstShell(const Body* body) {
 }
 
 CoEdgeList getCoEdgesOfLoop(const Loop* loop) {
-    CoEdgeList result;
-    walkLoopRing(loop, [&result](CoEdge* c) { result.push_back(c); });
-    return result;
+    return collect<CoEdge>([loop](auto visit) { walkLoopRing(loop, visit); });
 }
 
 CoEdgeSet getCoEdgeSetOfFace(const Face* face) {
@@ -212,11 +235,7 @@ CoEdgeSet getCoEdgeSetOfFace(const Face* face) {
     return result;
 }
 
-bool liesInFaceRings(const CoEdge* coEdge, const Face* face) {
-    bool found = false;
-    walkFaceCoEdges(face, [&](CoEdge* c) { found = found || c == coEdge; });
-    return found;
-}
+bool liesInFaceRings(const CoEdge* coEdge, const Face* face) { return ringCoEdgesOf(face).contains(coEdge); }
 
 bool liesInFaceByLoop(const CoEdge* coEdge, const Face* face) {
     return coEdge && coEdge->getLoop() && coEdge->getLoop()->getFace() == face;
@@ -252,17 +271,10 @@ Point3dList getAllPointsForFace(const Face* face) { return pointsOf(getAllVertic
 Point3dList getAllPointsForLoop(const Loop* loop) { return pointsOf(getAllVerticesForLoop(loop)); }
 
 VertexList getCommonVerticesOfFaces(const Face* face1, const Face* face2) {
-    const auto second = toSet(getAllVerticesForFace(face2));
-    VertexList result;
-    for (Vertex* v : getAllVerticesForFace(face1))
-        if (second.count(v)) result.push_back(v);
-    return result;
+    return alsoIn(getAllVerticesForFace(face1), getAllVerticesForFace(face2));
 }
 
-bool isVertexOfFace(const Face* face, const Vertex* vertex) {
-    const VertexList vertices = getAllVerticesForFace(face);
-    return std::find(vertices.begin(), vertices.end(), vertex) != vertices.end();
-}
+bool isVertexOfFace(const Face* face, const Vertex* vertex) { return holds(getAllVerticesForFace(face), vertex); }
 
 Vertex* getOtherVertex(const Edge* edge, const Vertex* vertex) {
     if (!edge) return nullptr;
@@ -283,9 +295,7 @@ Vertex* getOtherVertex(const Edge* edge, const Vertex* vertex) {
 // Co-edge queries.
 
 CoEdgeList getAllCoEdgesForFace(const Face* face) {
-    CoEdgeList result;
-    walkFaceCoEdges(face, [&result](CoEdge* c) { result.push_back(c); });
-    return result;
+    return collect<CoEdge>([face](auto visit) { walkFaceCoEdges(face, visit); });
 }
 
 CoEdgeList getAllCoEdgesForEdge(const Edge* edge) {
@@ -301,9 +311,9 @@ CoEdge* getCorrespondingCoEdge(const Edge* edge, const Face* face) {
         KLOG_ERROR("Kelvo::getCorrespondingCoEdge", "given face is NULL");
         return nullptr;
     }
-    const CoEdgeSet inFace = getCoEdgeSetOfFace(face);
+    const VisitedSet inFace = ringCoEdgesOf(face);
     for (CoEdge* c : edge->getCoEdges())
-        if (inFace.count(c)) return c;
+        if (inFace.contains(c)) return c;
     KLOG_WARNING("Kelvo::getCorrespondingCoEdge", "there is no coedge corresponding to edge "
                                                       << address(edge) << " and face " << address(face));
     return nullptr;
@@ -316,7 +326,7 @@ CoEdge* findNextCoEdge(const EdgeList& edges, const CoEdge* coEdge) {
         KLOG_ERROR("Kelvo::findNextCoEdge", "next CoEdge is NULL ");
         return nullptr;
     }
-    return std::find(edges.begin(), edges.end(), next->getEdge()) != edges.end() ? next : nullptr;
+    return holds(edges, next->getEdge()) ? next : nullptr;
 }
 
 CoEdge* findPrevCoEdge(const EdgeList& edges, const CoEdge* coEdge) {
@@ -326,8 +336,7 @@ CoEdge* findPrevCoEdge(const EdgeList& edges, const CoEdge* coEdge) {
         KLOG_ERROR("Kelvo::findPrevCoEdge", "previous CoEdge is NULL ");
         return nullptr;
     }
-    return std::find(edges.begin(), edges.end(), previous->getEdge()) != edges.end() ? previous
-                                                                                      : nullptr;
+    return holds(edges, previous->getEdge()) ? previous : nullptr;
 }
 
 bool findPrevAndNextCoEdge(const Vertex* vertex, const Loop* loop, CoEdge*& previous,
@@ -389,17 +398,10 @@ EdgeList getEdgesOfLoop(const Loop* loop) {
     return result;
 }
 
-bool isEdgeOfFace(const Face* face, const Edge* edge) {
-    const EdgeList edges = getEdgesOfFaceLoops(face);
-    return std::find(edges.begin(), edges.end(), edge) != edges.end();
-}
+bool isEdgeOfFace(const Face* face, const Edge* edge) { return holds(getEdgesOfFaceLoops(face), edge); }
 
 EdgeList getCommonEdgesOfFaces(const Face* face1, const Face* face2) {
-    const auto second = toSet(getEdgesOfFaceLoops(face2));
-    EdgeList result;
-    for (Edge* e : getEdgesOfFaceLoops(face1))
-        if (second.count(e)) result.push_back(e);
-    return result;
+    return alsoIn(getEdgesOfFaceLoops(face1), getEdgesOfFaceLoops(face2));
 }
 
 EdgeList getEdgesOfFaceAtVertex(const Face* face, const Vertex* vertex) {
@@ -456,9 +458,7 @@ LoopList getInnerLoopsForFace(const Face* face) {
 }
 
 FaceList getAllFacesForBody(const Body* body) {
-    FaceList result;
-    walkBodyFaces(body, [&result](Face* f) { result.push_back(f); });
-    return result;
+    return collect<Face>([body](auto visit) { walkBodyFaces(body, visit); });
 }
 
 FaceList getAllFacesForEntity(const BaseEntity* entity) {
@@ -486,19 +486,15 @@ FaceList getVertexNeighbourFaces(const Face* face) {
 }
 
 FaceList getCommonNeighbourFaces(const Face* face1, const Face* face2) {
-    const auto first = toSet(getNeighbourFaces(face1));
-    FaceList result;
-    for (Face* f : getNeighbourFaces(face2))
-        if (first.count(f)) result.push_back(f);
-    return result;
+    return alsoIn(getNeighbourFaces(face2), getNeighbourFaces(face1));
 }
 
 Face* getFacePartner(const Edge* edge, const Face* face) {
-    const CoEdgeSet inFace = getCoEdgeSetOfFace(face);
+    const VisitedSet inFace = ringCoEdgesOf(face);
     bool anyInside = false;
     Face* partner = nullptr;
     for (const CoEdge* c : getAllCoEdgesForEdge(edge)) {
-        if (inFace.count(c)) {
+        if (inFace.contains(c)) {
             anyInside = true;
             continue;
         }

@@ -26,6 +26,7 @@
 #include "shell.h"
 #include "topology.h"
 #include "vertex.h"
+#include "visitedset.h"
 
 #include <cstdint>
 #include <unordered_set>
@@ -50,29 +51,35 @@ using CoEdgeSet = std::unordered_set<const CoEdge*>;
 // or the faces of a body goes through these, so a ring that an edit has bent
 // back into itself (a lasso) or left open still ends.
 
-// How a ring walk ended.
+// How a walk along a ring or chain ended.
 enum class RingEnd {
-    Empty,   // no start co-edge
-    Closed,  // back at the start
-    Open,    // a co-edge without next
-    Repeat   // a next link into a co-edge met before, not the start
+    Empty,   // no first member
+    Closed,  // back at the first member
+    Open,    // a member without next
+    Repeat   // a next link into a member met before, not the first
 };
 
-// Visits the co-edges from `start` along next, each once, and says how the
-// walk ended. The visitor may relink the co-edge it is given: the next link
-// is read before the visit.
+// Visits the members of a ring or chain from `first` along `next`, each
+// once, and says how the walk ended (a chain ends Open at its null link).
+// The visitor may relink the member it is given: the link is read first.
+template <class T, class Next, class Visit>
+RingEnd walkChain(T* first, Next next, Visit visit) {
+    if (!first) return RingEnd::Empty;
+    VisitedSet seen;
+    for (T* member = first;;) {
+        if (!seen.insert(member)) return RingEnd::Repeat;
+        T* following = next(member);
+        visit(member);
+        if (!following) return RingEnd::Open;
+        if (following == first) return RingEnd::Closed;
+        member = following;
+    }
+}
+
+// The co-edges from `start` along next, each once.
 template <class Visit>
 RingEnd walkCoEdgeRing(CoEdge* start, Visit visit) {
-    CoEdge* lastNext = nullptr;
-    bool visited = false;
-    walkLinks(start, [](CoEdge* c) { return c->getNext(); }, [&](CoEdge* c) {
-        visited = true;
-        lastNext = c->getNext();
-        visit(c);
-    });
-    if (!visited) return RingEnd::Empty;
-    if (!lastNext) return RingEnd::Open;
-    return lastNext == start ? RingEnd::Closed : RingEnd::Repeat;
+    return walkChain(start, [](CoEdge* c) { return c->getNext(); }, visit);
 }
 
 // The ring walk of a loop, from its start; Empty for a null loop.
@@ -85,7 +92,7 @@ RingEnd walkLoopRing(const Loop* loop, Visit visit) {
 template <class Visit>
 void walkFaceLoops(const Face* face, Visit visit) {
     if (!face) return;
-    walkLinks(face->getLoop(), [](Loop* l) { return l->getNext(); }, visit);
+    walkChain(face->getLoop(), [](Loop* l) { return l->getNext(); }, visit);
 }
 
 // The first shell of the body's first lump, or null.
@@ -96,7 +103,7 @@ template <class Visit>
 void walkBodyFaces(const Body* body, Visit visit) {
     Shell* shell = getFirstShell(body);
     if (!shell) return;
-    walkLinks(shell->getFace(), [](Face* f) { return f->getNext(); }, visit);
+    walkChain(shell->getFace(), [](Face* f) { return f->getNext(); }, visit);
 }
 
 // The co-edges of the loop's ring walk, in order.

@@ -69,6 +69,37 @@ TEST_F(NavigateTest, RingWalkEndsClosedOpenRepeatedOrEmpty) {
     EXPECT_EQ(getCoEdgesOfLoop(cube.loops[0]).size(), 4u);
 }
 
+// Long chains leave the scanned start of the visited set for its table.
+TEST(WalkChain, LongChainsEndAtTheirFirstRepeat) {
+    struct Node {
+        Node* next = nullptr;
+    };
+    struct Case {
+        const char* name;
+        int backTo;  // where the last node links to; -1: nowhere
+        RingEnd end;
+    };
+    const Case cases[] = {{"closed", 0, RingEnd::Closed}, {"open", -1, RingEnd::Open},
+                          {"lasso", 500, RingEnd::Repeat}, {"self loop at the end", 999, RingEnd::Repeat}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Node> nodes(1000);
+        for (std::size_t i = 0; i + 1 < nodes.size(); ++i) nodes[i].next = &nodes[i + 1];
+        nodes.back().next = c.backTo < 0 ? nullptr : &nodes[c.backTo];
+        std::vector<Node*> seen;
+        EXPECT_EQ(walkChain(&nodes[0], [](Node* n) { return n->next; }, [&](Node* n) { seen.push_back(n); }), c.end);
+        ASSERT_EQ(seen.size(), nodes.size());
+        for (std::size_t i = 0; i < nodes.size(); ++i) EXPECT_EQ(seen[i], &nodes[i]);
+    }
+    VisitedSet set;
+    std::vector<int> values(5000);
+    for (int& v : values) EXPECT_TRUE(set.insert(&v));
+    for (const int& v : values) EXPECT_FALSE(set.insert(&v));
+    EXPECT_TRUE(set.contains(&values[4321]));
+    EXPECT_FALSE(set.contains(nullptr));
+    EXPECT_EQ(set.size(), values.size());
+}
+
 TEST_F(NavigateTest, BodyWalksSeeTheFirstShellOnly) {
     QueryBodyBuilder b;
     for (const auto& p : {Point3d(0, 0, 0), Point3d(1, 0, 0), Point3d(1, 1, 0), Point3d(0, 1, 0),
