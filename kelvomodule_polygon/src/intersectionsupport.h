@@ -5,6 +5,7 @@
 #define KELVO_INTERSECTIONSUPPORT_H
 
 #include "baseentity.h"
+#include "gmstraight.h"
 #include "kelvolog.h"
 
 #include <algorithm>
@@ -49,6 +50,51 @@ private:
     double eps = 0.0;
     std::vector<double> items;
 };
+
+// How an edge meets the line o + s * d (d a unit direction) in the plane.
+struct EdgeOnLine {
+    enum Kind { Misses, Crosses, Along, NoDirection };
+    Kind kind = Misses;
+    // Crosses: the line parameter of the crossing. Along: of the edge's
+    // start; `atEnd` of its end.
+    double at = 0.0;
+    double atEnd = 0.0;
+};
+
+// A crossing counts where the edge's own parameter lies in [0, length],
+// after snapping to an end within `tolerance`; an edge parallel to the line
+// lies on it when its start is within `tolerance` (in the cross product).
+inline EdgeOnLine meetEdge(const Point2d& o, const Vector2d& d, const GmBoundedStraight2d& edge, double tolerance) {
+    // Below this the line and the edge count as parallel.
+    constexpr double crossingLimit = 1e-9;
+    const Point2d& e0 = edge.origin;
+    const Vector2d& e = edge.direction;
+    EdgeOnLine hit;
+    const double det = e.x * d.y - e.y * d.x;
+    if (std::fabs(det) >= crossingLimit) {
+        double t = ((o.x - e0.x) * d.y - (o.y - e0.y) * d.x) / det;
+        if (std::fabs(t) < tolerance) t = 0.0;
+        if (std::fabs(t - edge.length) < tolerance) t = edge.length;
+        if (t >= 0.0 && t <= edge.length) {
+            hit.kind = EdgeOnLine::Crosses;
+            hit.at = ((o.x - e0.x) * e.y - (o.y - e0.y) * e.x) / det;
+        }
+        return hit;
+    }
+    if (std::fabs(d.y * (o.x - e0.x) - d.x * (o.y - e0.y)) >= tolerance) return hit;
+    if (std::fabs(d.x) > kernelEpsilon) {
+        hit.at = (e0.x - o.x) / d.x;
+        hit.atEnd = (edge.end.x - o.x) / d.x;
+    } else if (std::fabs(d.y) > kernelEpsilon) {
+        hit.at = (e0.y - o.y) / d.y;
+        hit.atEnd = (edge.end.y - o.y) / d.y;
+    } else {
+        hit.kind = EdgeOnLine::NoDirection;
+        return hit;
+    }
+    hit.kind = EdgeOnLine::Along;
+    return hit;
+}
 
 // True when `child` is one of `parent`'s children (a half-edge of a
 // polygon, a coordinate of a half-edge).

@@ -25,8 +25,8 @@ const char* const intervalsOp = "Kelvo::IntersectPlanarPolygons::calculateInters
 const char* const samePlaneOp = "Kelvo::IntersectPlanarPolygons::handlePolygonsInSamePlane";
 const char* const colinearOp = "Kelvo::IntersectPlanarPolygons::areStraightsColinear";
 
-// Below this the line and an edge count as parallel in the plane, and a
-// crossing this close to an edge end lies at the end.
+// A crossing this close to an edge end lies at the end; the tolerance of
+// the point test and of dropping point intervals.
 constexpr double planeLimit = 1e-9;
 // An overlap of two intervals shorter than this is a point.
 constexpr double pointOverlap = 1e6 * kernelEpsilon;
@@ -213,31 +213,16 @@ bool IntersectPlanarPolygons::intervalsInPlane(const Polygon* polygon, const GmP
         if (edge.areColinear(line, colinearEps, eps)) continue;
         // Edges at a corner the polygons share give no crossing.
         if (isCornerOf(h->getStart(), other) || isCornerOf(h->getEnd(), other)) continue;
-        const GmBoundedStraight2d side = plane.projectBoundedStraight(edge);
-        const Point2d& e0 = side.origin;
-        const Vector2d& e = side.direction;
-        const double det = e.x * d.y - e.y * d.x;
-        if (std::fabs(det) >= planeLimit) {
-            const double u = (e.y * (o.x - e0.x) - e.x * (o.y - e0.y)) / det;
-            double v = (d.y * (o.x - e0.x) - d.x * (o.y - e0.y)) / det;
-            if (std::fabs(v) < planeLimit) v = 0.0;
-            if (std::fabs(v - side.length) < planeLimit) v = side.length;
-            if (v >= 0.0 && v <= side.length) add(u);
-        } else if (std::fabs((e0.x - o.x) * d.y - (e0.y - o.y) * d.x) < planeLimit) {
-            double atStart = 0.0, atEnd = 0.0;
-            if (std::fabs(d.x) > kernelEpsilon) {
-                atStart = (e0.x - o.x) / d.x;
-                atEnd = (side.end.x - o.x) / d.x;
-            } else if (std::fabs(d.y) > kernelEpsilon) {
-                atStart = (e0.y - o.y) / d.y;
-                atEnd = (side.end.y - o.y) / d.y;
-            } else {
-                KLOG_ERROR(intervalsOp, "IntersectPlanarPolygons::calculateIntersectionIntervals2d ( const Polygon *... "
-                                            << "directional vector of identical straights is equal to the zero vector");
-                return false;
-            }
-            add(atStart);
-            add(atEnd);
+        const EdgeOnLine hit = meetEdge(o, d, plane.projectBoundedStraight(edge), planeLimit);
+        if (hit.kind == EdgeOnLine::NoDirection) {
+            KLOG_ERROR(intervalsOp, "IntersectPlanarPolygons::calculateIntersectionIntervals2d ( const Polygon *... "
+                                        << "directional vector of identical straights is equal to the zero vector");
+            return false;
+        }
+        if (hit.kind == EdgeOnLine::Crosses) add(hit.at);
+        if (hit.kind == EdgeOnLine::Along) {
+            add(hit.at);
+            add(hit.atEnd);
         }
     }
 

@@ -14,8 +14,6 @@ KELVO_POLYGON_CLASS_DEF(IntersectPolygonAndStraight2d)
 
 namespace {
 const char* const applyOp = "Kelvo::IntersectPolygonAndStraight2d::apply";
-// Below this the line and an edge count as parallel.
-constexpr double crossingLimit = 1e-9;
 } // namespace
 
 IntersectPolygonAndStraight2d::IntersectPolygonAndStraight2d(Polygon2d* p, const GmStraight2d& s, double tolerance)
@@ -54,32 +52,17 @@ bool IntersectPolygonAndStraight2d::apply(const Entity*) {
     for (const HalfEdge2d* h : polygon->getHalfEdges()) {
         if (!h || !h->getStart() || !h->getEnd()) continue;
         const GmBoundedStraight2d side(h->getStart()->getPoint(), h->getEnd()->getPoint());
-        const Point2d& e0 = side.origin;
-        const Vector2d& e = side.direction;
-        const double length = side.length;
-        const double det = d.y * e.x - d.x * e.y;
-        if (std::fabs(det) >= crossingLimit) {
-            const double s = ((o.x - e0.x) * e.y - (o.y - e0.y) * e.x) / det;
-            double t = ((o.x - e0.x) * d.y - (o.y - e0.y) * d.x) / det;
-            if (std::fabs(t) < kernelEpsilon) t = 0.0;
-            if (std::fabs(t - length) < kernelEpsilon) t = length;
-            if (t >= 0.0 && t <= length) add(s);
-        } else if (std::fabs(d.y * (o.x - e0.x) - d.x * (o.y - e0.y)) < kernelEpsilon) {
-            // The edge lies on the line: both its ends are parameters.
-            double atStart = 0.0, atEnd = 0.0;
-            if (std::fabs(d.x) > kernelEpsilon) {
-                atStart = (e0.x - o.x) / d.x;
-                atEnd = (side.end.x - o.x) / d.x;
-            } else if (std::fabs(d.y) > kernelEpsilon) {
-                atStart = (e0.y - o.y) / d.y;
-                atEnd = (side.end.y - o.y) / d.y;
-            } else {
-                KLOG_ERROR(applyOp, "Directional vector of identical straights is equal to the zero vector");
-                intervals.clear();
-                return false;
-            }
-            add(atStart);
-            add(atEnd);
+        const EdgeOnLine hit = meetEdge(o, d, side, kernelEpsilon);
+        if (hit.kind == EdgeOnLine::NoDirection) {
+            KLOG_ERROR(applyOp, "Directional vector of identical straights is equal to the zero vector");
+            intervals.clear();
+            return false;
+        }
+        if (hit.kind == EdgeOnLine::Crosses) add(hit.at);
+        // An edge on the line gives both its ends.
+        if (hit.kind == EdgeOnLine::Along) {
+            add(hit.at);
+            add(hit.atEnd);
         }
     }
 

@@ -113,6 +113,14 @@ TEST_F(IntersectPolygon2dTest, KindsOfTwoPolygonsInOnePlane) {
              b = rectangle2d(1, 1, 3, 2);
          },
          {PARTIALLY_EMBEDDED_EDGE}},
+        // Every corner of the rectangle lies in the U, its centroid in the
+        // gap: both loops of the overlap get the one kind.
+        {"rectangle across the gap of a U",
+         [this](Polygon2d*& a, Polygon2d*& b) {
+             a = rectangle2d(0.5, 2, 2.5, 2.5);
+             b = polygon2d({{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}});
+         },
+         {FULLY_EMBEDDED_EDGE, FULLY_EMBEDDED_EDGE}},
         {"apart",
          [this](Polygon2d*& a, Polygon2d*& b) {
              a = rectangle2d(0, 0, 1, 1);
@@ -158,6 +166,38 @@ TEST_F(IntersectPolygon2dTest, OverlapPolylinesFollowTheBoundaryInside) {
         // Pieces are built on coordinates of their own.
         EXPECT_EQ(std::find(corners.begin(), corners.end(), c), corners.end());
     }
+}
+
+TEST_F(IntersectPolygon2dTest, PiecesGoToTheFrontLastEdgeFirstAndTheFirstOfTwoDuplicatesStays) {
+    Polygon2d* a = rectangle2d(0, 0, 2, 2);
+    Polygon2d* b = rectangle2d(1, 1, 3, 3);
+    IntersectPolygon2d action(a, b, 1e-6);
+    IntersectPolygon2d::SegmentList segments;
+    ASSERT_TRUE(action.calculateIntersectionSegments(a, b, segments).isSuccessful());
+    ASSERT_TRUE(action.calculateIntersectionSegments(b, a, segments).isSuccessful());
+    // b's left and bottom edge pieces, then a's top and right edge pieces.
+    const std::vector<std::pair<Point2d, Point2d>> expected = {
+        {{1, 2}, {1, 1}}, {{1, 1}, {2, 1}}, {{2, 2}, {1, 2}}, {{2, 1}, {2, 2}}};
+    ASSERT_EQ(segments.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(segments[i]->getStart()->getPoint(), expected[i].first);
+        EXPECT_EQ(segments[i]->getEnd()->getPoint(), expected[i].second);
+        EXPECT_EQ(segments[i]->getRefCount(), 1);
+        segments[i]->unref();
+    }
+
+    // Side by side: b's piece of the common edge (running down) is listed
+    // first and stays.
+    Polygon2d* left = rectangle2d(0, 0, 1, 1);
+    Polygon2d* right = rectangle2d(1, 0, 2, 1);
+    IntersectPolygon2d sideBySide(left, right, 1e-6);
+    ASSERT_TRUE(sideBySide.apply());
+    ASSERT_NE(sideBySide.getIntersections(), nullptr);
+    const Coordinate2dList points = sideBySide.getIntersections()->getPolyLine()->getCoordinates();
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(points[0]->getPoint(), Point2d(1, 1));
+    EXPECT_EQ(points[1]->getPoint(), Point2d(1, 0));
 }
 
 TEST_F(IntersectPolygon2dTest, ASecondApplyStartsAFreshListAndReleasesTheOld) {
