@@ -2,6 +2,7 @@
 
 #include "intersectionrecords.h"
 
+#include "intersectionsupport.h"
 #include "kelvolog.h"
 #include "polygon.h"
 #include "polygon2d.h"
@@ -21,11 +22,6 @@ KELVO_POLYGON_CLASS_DEF(PolygonPolygonInt)
 namespace {
 
 const double pi = std::acos(-1.0);
-
-void writeLine(std::ostream& os, const char* text) {
-    os << text;
-    endLine(os);
-}
 
 // Records from `self` to the end of its list. A list is never longer than
 // the number of live records of its class, which bounds the walk.

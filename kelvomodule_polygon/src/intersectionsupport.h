@@ -130,6 +130,12 @@ private:
     std::vector<T*>& list;
 };
 
+// One line of Inventor or print text.
+inline void writeLine(std::ostream& os, const char* text) {
+    os << text;
+    endLine(os);
+}
+
 // The print of an intersection action: both polygons, the tolerance and the
 // head of the result list.
 inline void printIntersectionAction(std::ostream& os, const Base* polygon1, const Base* polygon2, double eps,

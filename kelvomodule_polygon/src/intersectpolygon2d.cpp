@@ -156,11 +156,6 @@ bool findSelfTouch(const Coordinate2dList& points, std::size_t from, std::size_t
 // Makes the polyline's last segment end at its first coordinate.
 void closeOnItself(PolyLine2d* line) { line->getLastSegment()->setEnd(line->getFirstSegment()->getStart()); }
 
-void writeLine(std::ostream& os, const char* text) {
-    os << text;
-    endLine(os);
-}
-
 void writePolygonPoints(std::ostream& os, const Polygon2d* polygon, const char* colour) {
     for (const char* text : {"\nMaterial {", colour, "}"}) writeLine(os, text);
     if (polygon) polygon->writeToInventor(os);
