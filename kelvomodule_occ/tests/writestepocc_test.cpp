@@ -481,6 +481,32 @@ TEST_F(StepWriterTest, OpenCascadeRefusalsDropTheFaceOrCoEdgeAndTheRestIsWritten
     EXPECT_EQ(count(countEntities(w->fileName), "StepShape_AdvancedFace"), 2);
 }
 
+TEST_F(StepWriterTest, MakerFailuresGiveTheirErrorNumber) {
+    // A corner doubled at the same point: a line through identical points
+    // for the form whose edges take points (BRepBuilderAPI_EdgeError 6).
+    Shell* doubled =
+        shellOf({face({ring(std::vector<Point3d>{{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}})})});
+    // A middle edge far from the other two: a disconnected wire
+    // (BRepBuilderAPI_WireError 2).
+    Shell* apart = triangle([this](Vertex*, Vertex*) {
+        return KelvoTest::makeStraightEdge(vertex(Point3d(5, 5, 0)), vertex(Point3d(6, 6, 0)));
+    });
+    const struct {
+        Shell* shell;
+        NamedOperation op;
+        const char* error;
+    } cases[] = {{doubled, operations[0], "  ERROR : writestepocc::Kelvo::WriteStepOCC::apply() : LINE : 6\n"},
+                 {apart, operations[2], "  ERROR : writestepocc::Kelvo::WriteStepOCC::createOCCShell() : LINE : 2\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.op.name);
+        auto w = writer({c.shell}, std::string("maker_") + c.op.name + ".stp");
+        StreamCapture capture;
+        EXPECT_TRUE(((*w).*c.op.run)());
+        EXPECT_EQ(KelvoTest::maskLineNumbers(capture.err()), c.error);
+        EXPECT_EQ(count(countEntities(w->fileName), "StepShape_AdvancedFace"), 1);
+    }
+}
+
 TEST_F(StepWriterTest, StraightWithoutEdgeParentDropsItsCoEdge) {
     BaseEntity* line = nullptr;
     Shell* shell = triangle([&](Vertex* a, Vertex* b) {
