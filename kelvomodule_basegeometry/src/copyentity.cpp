@@ -36,10 +36,9 @@ void shareAttributes(const Entity* source, Entity* copy) {
         copy->addAttributes(container->getAttributes());
 }
 
-template <class Map, class Key>
-typename Map::mapped_type findCopy(const Map& map, const Key* source) {
-    auto found = map.find(source);
-    return found == map.end() ? nullptr : found->second;
+template <class T>
+T* findCopy(const PointerMap<T, T>& map, const T* source) {
+    return map.find(source);
 }
 
 // The members of a chain in link order, bounded by the chain.
@@ -79,6 +78,7 @@ void CopyEntity::clearMaps() {
     shells.clear();
     lumps.clear();
     bodies.clear();
+    made.clear();
 }
 
 void CopyEntity::deleteUntakenCopies() {
@@ -86,25 +86,8 @@ void CopyEntity::deleteUntakenCopies() {
     // never destroys another of them.
     const std::unordered_set<const BaseEntity*> taken(outputs.begin(), outputs.end());
     std::vector<BaseEntity*> untaken;
-    std::unordered_set<const BaseEntity*> listed;
-    auto collect = [&](const auto& map) {
-        for (const auto& entry : map) {
-            BaseEntity* copy = entry.second;
-            if (copy && copy->getRefCount() == 0 && !taken.count(copy) && listed.insert(copy).second)
-                untaken.push_back(copy);
-        }
-    };
-    collect(bodies);
-    collect(lumps);
-    collect(shells);
-    collect(faces);
-    collect(loops);
-    collect(coEdges);
-    collect(edges);
-    collect(vertices);
-    collect(parCurves);
-    collect(curves);
-    collect(surfaces);
+    for (BaseEntity* copy : made)
+        if (copy->getRefCount() == 0 && !taken.count(copy)) untaken.push_back(copy);
     // `unref` destroys only on a drop from 1.
     for (BaseEntity* copy : untaken) delete copy;
 }
@@ -186,7 +169,7 @@ Vertex* CopyEntity::copyVertex(const Vertex* vertex) {
     if (Vertex* found = findCopy(vertices, vertex)) return found;
     auto* copy = new Vertex(copyCoordinate3d(vertex->getGeometry()));
     shareAttributes(vertex, copy);
-    vertices[vertex] = copy;
+    enter(vertices, vertex, copy);
     return copy;
 }
 
@@ -210,7 +193,7 @@ Edge* CopyEntity::copyEdge(const Edge* edge) {
     }
     auto* copy = new Edge(curve, edge->getSense(), start, edge->getStartParameter(), end, edge->getEndParameter());
     shareAttributes(edge, copy);
-    edges[edge] = copy;
+    enter(edges, edge, copy);
     return copy;
 }
 
@@ -233,7 +216,7 @@ CoEdge* CopyEntity::copyCoEdgeAlone(const CoEdge* coEdge) {
     shareAttributes(coEdge, copy);
     if (parCurve) copy->setParCurve(parCurve);
     // Mapped before its partner is followed, so a partner leading back finds it.
-    coEdges[coEdge] = copy;
+    enter(coEdges, coEdge, copy);
     return copy;
 }
 
@@ -305,7 +288,7 @@ Loop* CopyEntity::copyLoop(const Loop* loop) {
     for (std::size_t i = 0; i < ring.size(); ++i) ring[i]->setNext(ring[(i + 1) % ring.size()]);
     auto* copy = new Loop(ring.front());
     shareAttributes(loop, copy);
-    loops[loop] = copy;
+    enter(loops, loop, copy);
     return copy;
 }
 
@@ -337,7 +320,7 @@ Face* CopyEntity::copyFace(const Face* face) {
     for (std::size_t i = 0; i + 1 < chain.size(); ++i) chain[i]->setNext(chain[i + 1]);
     auto* copy = new Face(surface, chain.front(), face->getSense());
     shareAttributes(face, copy);
-    faces[face] = copy;
+    enter(faces, face, copy);
     return copy;
 }
 
@@ -364,7 +347,7 @@ Shell* CopyEntity::copyShell(const Shell* shell) {
     for (std::size_t i = 0; i + 1 < chain.size(); ++i) chain[i]->setNext(chain[i + 1]);
     auto* copy = new Shell(chain.front());
     shareAttributes(shell, copy);
-    shells[shell] = copy;
+    enter(shells, shell, copy);
     return copy;
 }
 
@@ -391,7 +374,7 @@ Lump* CopyEntity::copyLump(const Lump* lump) {
     for (std::size_t i = 0; i + 1 < chain.size(); ++i) chain[i]->setNext(chain[i + 1]);
     auto* copy = new Lump(chain.front());
     shareAttributes(lump, copy);
-    lumps[lump] = copy;
+    enter(lumps, lump, copy);
     return copy;
 }
 
@@ -418,7 +401,7 @@ Body* CopyEntity::copyBody(const Body* body) {
     for (std::size_t i = 0; i + 1 < chain.size(); ++i) chain[i]->setNext(chain[i + 1]);
     auto* copy = new Body(chain.front());
     shareAttributes(body, copy);
-    bodies[body] = copy;
+    enter(bodies, body, copy);
     return copy;
 }
 
@@ -441,7 +424,7 @@ Surface* CopyEntity::copySurface(const Surface* surface) {
         return nullptr;
     }
     shareAttributes(surface, copy);
-    surfaces[surface] = copy;
+    enter(surfaces, surface, copy);
     return copy;
 }
 
@@ -491,7 +474,7 @@ Curve3d* CopyEntity::copyCurve(const Curve3d* curve) {
         return nullptr;
     }
     shareAttributes(curve, copy);
-    curves[curve] = copy;
+    enter(curves, curve, copy);
     return copy;
 }
 
@@ -515,7 +498,7 @@ ParCurve* CopyEntity::copyParCurve(const ParCurve* parCurve) {
         copy = new ParCurve(static_cast<IntCurve*>(referenced), std::abs(parCurve->getIndex()),
                             parCurve->isReversed());
     }
-    parCurves[parCurve] = copy;
+    enter(parCurves, parCurve, copy);
     shareAttributes(parCurve, copy);
     return copy;
 }
