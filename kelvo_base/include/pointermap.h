@@ -47,7 +47,8 @@ public:
 
 private:
     std::size_t slot(const Key* key) const {
-        const std::uint64_t h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key)) * 0x9E3779B97F4A7C15ull;
+        const std::uint64_t h =
+            static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key)) * 0x9E3779B97F4A7C15ull;
         return static_cast<std::size_t>(h >> 32) & (slots.size() - 1);
     }
 

@@ -49,6 +49,24 @@ std::vector<const T*> chainOf(const T* first, Next next) {
     return members;
 }
 
+// Copies the members of the chain from `first` in link order and links the
+// copies the same way; empty after a member that could not be copied (the
+// failure is reported under `op`).
+template <class Member, class CopyMember>
+std::vector<Member*> copyChain(const Member* first, CopyMember copyMember, const char* op, const char* failure) {
+    std::vector<Member*> copies;
+    for (const Member* member : chainOf(first, [](const Member* m) { return m->getNext(); })) {
+        Member* copy = copyMember(member);
+        if (!copy) {
+            KLOG_ERROR(op, failure);
+            return {};
+        }
+        copies.push_back(copy);
+    }
+    for (std::size_t i = 0; i + 1 < copies.size(); ++i) copies[i]->setNext(copies[i + 1]);
+    return copies;
+}
+
 } // namespace
 
 CopyEntity::CopyEntity() = default;
@@ -308,19 +326,28 @@ Face* CopyEntity::copyFace(const Face* face) {
         KLOG_ERROR(op, "face has no loop");
         return nullptr;
     }
-    std::vector<Loop*> chain;
-    for (const Loop* loop : chainOf(face->getLoop(), [](const Loop* l) { return l->getNext(); })) {
-        Loop* copy = copyLoop(loop);
-        if (!copy) {
-            KLOG_ERROR(op, "CopyEntity::copyLoop() : failed");
-            return nullptr;
-        }
-        chain.push_back(copy);
-    }
-    for (std::size_t i = 0; i + 1 < chain.size(); ++i) chain[i]->setNext(chain[i + 1]);
+    const std::vector<Loop*> chain = copyChain(
+        face->getLoop(), [this](const Loop* m) { return copyLoop(m); }, op, "CopyEntity::copyLoop() : failed");
+    if (chain.empty()) return nullptr;
     auto* copy = new Face(surface, chain.front(), face->getSense());
     shareAttributes(face, copy);
     enter(faces, face, copy);
+    return copy;
+}
+
+template <class Owner, class Member, class CopyMember>
+Owner* CopyEntity::copyOwnerOfChain(const Owner* source, const Member* first, CopyMember copyMember,
+                                    CopyMap<Owner>& map, const char* op, const char* noMember,
+                                    const char* memberFailed) {
+    if (!first) {
+        KLOG_ERROR(op, noMember);
+        return nullptr;
+    }
+    const std::vector<Member*> chain = copyChain(first, copyMember, op, memberFailed);
+    if (chain.empty()) return nullptr;
+    auto* copy = new Owner(chain.front());
+    shareAttributes(source, copy);
+    enter(map, source, copy);
     return copy;
 }
 
@@ -331,24 +358,9 @@ Shell* CopyEntity::copyShell(const Shell* shell) {
         return nullptr;
     }
     if (Shell* found = findCopy(shells, shell)) return found;
-    if (!shell->getFace()) {
-        KLOG_ERROR(op, "shell has no face");
-        return nullptr;
-    }
-    std::vector<Face*> chain;
-    for (const Face* face : chainOf(shell->getFace(), [](const Face* f) { return f->getNext(); })) {
-        Face* copy = copyFace(face);
-        if (!copy) {
-            KLOG_ERROR(op, "CopyEntity::copyFace() : failed");
-            return nullptr;
-        }
-        chain.push_back(copy);
-    }
-    for (std::size_t i = 0; i + 1 < chain.size(); ++i) chain[i]->setNext(chain[i + 1]);
-    auto* copy = new Shell(chain.front());
-    shareAttributes(shell, copy);
-    enter(shells, shell, copy);
-    return copy;
+    return copyOwnerOfChain(
+        shell, shell->getFace(), [this](const Face* m) { return copyFace(m); }, shells, op, "shell has no face",
+        "CopyEntity::copyFace() : failed");
 }
 
 Lump* CopyEntity::copyLump(const Lump* lump) {
@@ -358,24 +370,9 @@ Lump* CopyEntity::copyLump(const Lump* lump) {
         return nullptr;
     }
     if (Lump* found = findCopy(lumps, lump)) return found;
-    if (!lump->getShell()) {
-        KLOG_ERROR(op, "lump has no shell");
-        return nullptr;
-    }
-    std::vector<Shell*> chain;
-    for (const Shell* shell : chainOf(lump->getShell(), [](const Shell* s) { return s->getNext(); })) {
-        Shell* copy = copyShell(shell);
-        if (!copy) {
-            KLOG_ERROR(op, "CopyEntity::copyShell() : failed");
-            return nullptr;
-        }
-        chain.push_back(copy);
-    }
-    for (std::size_t i = 0; i + 1 < chain.size(); ++i) chain[i]->setNext(chain[i + 1]);
-    auto* copy = new Lump(chain.front());
-    shareAttributes(lump, copy);
-    enter(lumps, lump, copy);
-    return copy;
+    return copyOwnerOfChain(
+        lump, lump->getShell(), [this](const Shell* m) { return copyShell(m); }, lumps, op, "lump has no shell",
+        "CopyEntity::copyShell() : failed");
 }
 
 Body* CopyEntity::copyBody(const Body* body) {
@@ -385,24 +382,9 @@ Body* CopyEntity::copyBody(const Body* body) {
         return nullptr;
     }
     if (Body* found = findCopy(bodies, body)) return found;
-    if (!body->getLump()) {
-        KLOG_ERROR(op, "body has no lump");
-        return nullptr;
-    }
-    std::vector<Lump*> chain;
-    for (const Lump* lump : chainOf(body->getLump(), [](const Lump* l) { return l->getNext(); })) {
-        Lump* copy = copyLump(lump);
-        if (!copy) {
-            KLOG_ERROR(op, "CopyEntity::copyLump() : failed");
-            return nullptr;
-        }
-        chain.push_back(copy);
-    }
-    for (std::size_t i = 0; i + 1 < chain.size(); ++i) chain[i]->setNext(chain[i + 1]);
-    auto* copy = new Body(chain.front());
-    shareAttributes(body, copy);
-    enter(bodies, body, copy);
-    return copy;
+    return copyOwnerOfChain(
+        body, body->getLump(), [this](const Lump* m) { return copyLump(m); }, bodies, op, "body has no lump",
+        "CopyEntity::copyLump() : failed");
 }
 
 Surface* CopyEntity::copySurface(const Surface* surface) {

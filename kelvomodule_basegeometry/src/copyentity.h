@@ -94,6 +94,11 @@ private:
         made.push_back(copy);
         return copy;
     }
+    // Shells, lumps and bodies: the member chain copied and linked, the
+    // owner built on the first copy, given the attributes and mapped.
+    template <class Owner, class Member, class CopyMember>
+    Owner* copyOwnerOfChain(const Owner* source, const Member* first, CopyMember copyMember, CopyMap<Owner>& map,
+                            const char* op, const char* noMember, const char* memberFailed);
     void deleteUntakenCopies();
     void clearMaps();
 

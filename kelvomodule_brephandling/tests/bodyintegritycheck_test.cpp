@@ -171,8 +171,8 @@ TEST_F(IntegrityCheckTest, ReferenceCountLineKeepsItsLatin1Bytes) {
     c->unref();
     std::ostringstream address;
     address << static_cast<const void*>(c);
-    const std::string expected =
-        "\n       Der reference counter der CoEdge " + address.str() + " ist gr\366\337er als 1 ! reference counter : 2";
+    const std::string expected = "\n       Der reference counter der CoEdge " + address.str() +
+                                 " ist gr\366\337er als 1 ! reference counter : 2";
     EXPECT_EQ(capture.out(), expected);
     // o-umlaut and sharp s, one byte each.
     const std::size_t at = expected.find("gr") + 2;
@@ -201,7 +201,8 @@ TEST_F(IntegrityCheckTest, PlaneNormalAgainstFittedNormal) {
             continue;
         }
         const std::string out = KelvoTest::maskVolatile(capture.out());
-        const std::string head = "\n     Plane der Face  ADDR scheint nicht richtig erstellt zu sein! Winkelabweichung: ";
+        const std::string head =
+            "\n     Plane der Face  ADDR scheint nicht richtig erstellt zu sein! Winkelabweichung: ";
         ASSERT_EQ(out.compare(0, head.size(), head), 0) << out;
         EXPECT_NEAR(std::stod(out.substr(head.size())), 40.0, 1e-6);
     }
@@ -240,7 +241,8 @@ TEST_F(IntegrityCheckTest, EdgeCurvesAndMissingBodies) {
     const auto curves = [](bool intersection) {
         return [intersection](Vertex* a, Vertex* b, std::size_t index) -> Curve3d* {
             const GmNurbsCurve3d line = KelvoTest::lineNurbsCurve(a->getLabelPoint(), b->getLabelPoint());
-            if (index == 0 && intersection) return new IntCurve(new NurbsCurve3d(line), 0, nullptr, nullptr, nullptr, nullptr);
+            if (index == 0 && intersection)
+                return new IntCurve(new NurbsCurve3d(line), 0, nullptr, nullptr, nullptr, nullptr);
             if (index == 0) return new NurbsCurve3d(line);
             return new Straight(GmStraight(a->getLabelPoint(), b->getLabelPoint()));
         };
