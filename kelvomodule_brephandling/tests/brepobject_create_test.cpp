@@ -127,6 +127,13 @@ TEST_F(BodyFromFeatureTest, TwoTrianglesShareOneEdgeWithAForwardReversedPartnerP
     }
     EXPECT_EQ(pairs, 1);
     expectClosedRings(body);
+    // The build keeps no reference of its own: each part is held by its
+    // owners alone.
+    for (const Face* face : faces) EXPECT_EQ(face->getRefCount(), 1);
+    for (const CoEdge* c : bodyCoEdges(body)) EXPECT_EQ(c->getRefCount(), 1);
+    for (const Edge* edge : bodyEdges(body))
+        EXPECT_EQ(edge->getRefCount(), static_cast<int>(edge->getCoEdges().size()));
+    for (const Vertex* v : bodyVertices(body)) EXPECT_EQ(v->getRefCount(), static_cast<int>(v->getParentList().size()));
 }
 
 TEST_F(BodyFromFeatureTest, SquareWithHoleGivesTwoClosedLoopsOuterFirst) {
@@ -179,6 +186,31 @@ TEST_F(BodyFromFeatureTest, CubeCornersAreSharedVerticesOnTheMeshCoordinates) {
         EXPECT_EQ(atVertex, 3);
         EXPECT_EQ(meshSet.count(v->getGeometry()), 1u);
     }
+    expectClosedRings(built.body);
+}
+
+TEST_F(BodyFromFeatureTest, GridOfQuadsSharesEveryInnerSideAndCorner) {
+    const int side = 30;
+    FeatureBody built(KelvoTest::quadGridGeometry(side));
+    ASSERT_NE(built.body, nullptr);
+    EXPECT_EQ(bodyFaces(built.body).size(), std::size_t(side * side));
+    EXPECT_EQ(bodyEdges(built.body).size(), std::size_t(2 * side * (side + 1)));
+    const std::vector<Vertex*> vertices = bodyVertices(built.body);
+    ASSERT_EQ(vertices.size(), std::size_t((side + 1) * (side + 1)));
+    std::size_t partnered = 0;
+    for (const CoEdge* c : bodyCoEdges(built.body))
+        if (c->getPartner()) {
+            ++partnered;
+            EXPECT_EQ(c->getPartner()->getPartner(), c);
+        }
+    EXPECT_EQ(partnered, std::size_t(4 * side * side - 4 * side));
+    std::set<int> ids;
+    for (const Vertex* v : vertices) {
+        const Point3d p = pointOf(v);
+        EXPECT_EQ(TrackChanges::getPointID(v), 1000 + int(p.y) * (side + 1) + int(p.x));
+        ids.insert(TrackChanges::getPointID(v));
+    }
+    EXPECT_EQ(ids.size(), vertices.size());
     expectClosedRings(built.body);
 }
 
