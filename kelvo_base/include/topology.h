@@ -34,6 +34,47 @@ public:
     void print(std::ostream& os) const override;
 };
 
+// The members whose back-pointer names their owner, former members
+// included: the owner clears those back-pointers when it dies, so no member
+// is left naming a freed owner. Each member remembers its place in the set
+// (its `slot` field), so both insertion and removal are constant time.
+template <class Member>
+class BackPointerSet {
+public:
+    using Slot = std::size_t Member::*;
+    void insert(Member* member, Slot slot) {
+        member->*slot = members.size();
+        members.push_back(member);
+    }
+    void erase(Member* member, Slot slot) {
+        const std::size_t at = member->*slot;
+        Member* moved = members.back();
+        members[at] = moved;
+        moved->*slot = at;
+        members.pop_back();
+    }
+    // Calls clear(member) on every member, then forgets them all.
+    template <class Clear>
+    void clearAll(Clear clear) {
+        for (Member* member : members) clear(member);
+        members.clear();
+    }
+
+private:
+    std::vector<Member*> members;
+};
+
+// Points a member's back-pointer `field` at `owner` (null allowed), moving
+// the member from the old owner's set to the new one's.
+template <class Owner, class Member>
+void pointBack(Member* member, Owner*& field, Owner* owner, BackPointerSet<Member> Owner::*set,
+               typename BackPointerSet<Member>::Slot slot) {
+    if (field == owner) return;
+    if (field) (field->*set).erase(member, slot);
+    field = owner;
+    if (owner) (owner->*set).insert(member, slot);
+}
+
 // Visits the members of a ring or chain in link order, each once: stops at a
 // null link, at the return to the first member, or at a member met before
 // (so a ring that an edit has bent into a lasso still ends).
