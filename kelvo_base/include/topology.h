@@ -1,11 +1,12 @@
-// Common base of the B-rep classes, their orientation values, and the walk
-// that every ring and chain of the B-rep uses.
+// Common base of the B-rep classes, their orientation values, and the
+// back-pointer bookkeeping of their owners.
 #ifndef KELVO_TOPOLOGY_H
 #define KELVO_TOPOLOGY_H
 
 #include "box3d.h"
 #include "entity.h"
 #include "gmbase.h"
+#include "walklinks.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -73,30 +74,6 @@ void pointBack(Member* member, Owner*& field, Owner* owner, BackPointerSet<Membe
     if (field) (field->*set).erase(member, slot);
     field = owner;
     if (owner) (owner->*set).insert(member, slot);
-}
-
-// Visits the members of a ring or chain in link order, each once: stops at a
-// null link, at the return to the first member, or at a member met before
-// (so a ring that an edit has bent into a lasso still ends).
-template <class T, class Next, class Visit>
-void walkLinks(T* first, Next next, Visit visit) {
-    // A scan is cheaper than hashing for the short rings of city models.
-    constexpr std::size_t scanLimit = 32;
-    std::vector<const T*> seenList;
-    std::unordered_set<const T*> seenSet;
-    for (T* member = first; member;) {
-        if (seenSet.empty() && seenList.size() < scanLimit) {
-            if (std::find(seenList.begin(), seenList.end(), member) != seenList.end()) return;
-            seenList.push_back(member);
-        } else {
-            if (seenSet.empty()) seenSet.insert(seenList.begin(), seenList.end());
-            if (!seenSet.insert(member).second) return;
-        }
-        T* following = next(member);
-        visit(member);
-        if (following == first) return;
-        member = following;
-    }
 }
 
 } // namespace Kelvo
