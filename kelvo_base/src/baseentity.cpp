@@ -71,9 +71,12 @@ bool ChildList::removeFirst(BaseEntity* child) {
 
 // --------------------------------------------------------------- BaseEntity
 
-BaseEntity::BaseEntity() : ident(identCounter++) { ++liveCount; }
+std::uint64_t BaseEntity::serialCounter = 0;
 
-BaseEntity::BaseEntity(const BaseEntity& other) : Base(other), ident(identCounter++) {
+BaseEntity::BaseEntity() : ident(takeInstanceNumber(identCounter)), creationSerial(serialCounter++) { ++liveCount; }
+
+BaseEntity::BaseEntity(const BaseEntity& other)
+    : Base(other), ident(takeInstanceNumber(identCounter)), creationSerial(serialCounter++) {
     ++liveCount;
 }
 
