@@ -115,6 +115,12 @@ public:
     std::uint64_t getCreationSerial() const { return creationSerial; }
 
 protected:
+    // Called when an occurrence of a child leaves this entity, released by
+    // removeChild or destroyed by any route, so that a derived class can
+    // forget a pointer it keeps to that child. Not called while this
+    // entity itself is being destroyed.
+    virtual void childLeaving(BaseEntity* child);
+
     int ident;
 
 private:

@@ -85,7 +85,10 @@ BaseEntity::~BaseEntity() {
     // Front to back; each release may destroy the child and its subtree.
     while (!children.empty()) removeChild(children.front());
     // The parents' references are not given back: this entity is going away.
-    for (BaseEntity* parent : parents) parent->children.removeFirst(this);
+    for (BaseEntity* parent : parents) {
+        parent->children.removeFirst(this);
+        parent->childLeaving(this);
+    }
     parents.clear();
     getDictionary().remove(this);
 }
@@ -165,9 +168,12 @@ bool BaseEntity::removeChild(BaseEntity* child) {
     // Only a reference this entity holds is given back: releasing another
     // owner's would destroy an entity still in use.
     if (!held) return false;
+    childLeaving(child);
     child->unref();
     return true;
 }
+
+void BaseEntity::childLeaving(BaseEntity*) {}
 
 void BaseEntity::unref() {
     --refCount;
