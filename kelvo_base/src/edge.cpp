@@ -62,6 +62,20 @@ Edge::~Edge() {
     coEdges.clear();
 }
 
+Vertex* Edge::replaceEnd(Vertex*& slot, Vertex* other, Vertex* vertex) {
+    if (vertex == slot) return vertex;
+    // Adopt first: the new vertex may be held only through the old one.
+    if (vertex && vertex != other) addChild(vertex);
+    Vertex* old = slot;
+    slot = vertex;
+    if (old && old != other) removeChild(old);
+    return vertex;
+}
+
+Vertex* Edge::setStart(Vertex* vertex) { return replaceEnd(start, end, vertex); }
+
+Vertex* Edge::setEnd(Vertex* vertex) { return replaceEnd(end, start, vertex); }
+
 void Edge::dropCoEdge(CoEdge* coEdge) {
     coEdges.erase(std::remove(coEdges.begin(), coEdges.end(), coEdge), coEdges.end());
 }
