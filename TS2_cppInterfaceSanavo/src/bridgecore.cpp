@@ -3,7 +3,7 @@
 #include "kelvolog.h"
 
 #include <ostream>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace Kelvo {
 
@@ -18,22 +18,56 @@ const char* const kWrongClassMessage =
     "Wrong class type ID for casted object; this may caused by a missing C++ sided initClass class";
 
 namespace {
-std::unordered_set<const Base*>& issuedHandles() {
-    static std::unordered_set<const Base*> handles;
+enum class HandleKind { Object, HealResult };
+
+// What lives at each issued address.
+std::unordered_map<const void*, HandleKind>& issuedHandles() {
+    static std::unordered_map<const void*, HandleKind> handles;
     return handles;
+}
+
+bool isIssued(const void* address, HandleKind kind) {
+    const auto found = issuedHandles().find(address);
+    return found != issuedHandles().end() && found->second == kind;
+}
+
+const void* addressOf(std::int64_t handle) {
+    return reinterpret_cast<const void*>(static_cast<std::intptr_t>(handle));
 }
 } // namespace
 
 void rememberHandle(const Base* object) {
-    if (object) issuedHandles().insert(object);
+    if (object) issuedHandles()[object] = HandleKind::Object;
 }
 
 void forgetHandle(const Base* object) { issuedHandles().erase(object); }
 
-bool isIssuedHandle(std::int64_t handle) {
-    const Base* object = reinterpret_cast<const Base*>(static_cast<std::intptr_t>(handle));
-    return issuedHandles().count(object) != 0;
+std::int64_t issueHealResultHandle(const HealResult* result) {
+    if (!result) return 0;
+    issuedHandles()[result] = HandleKind::HealResult;
+    return static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(result));
 }
+
+void forgetHealResult(const HealResult* result) { issuedHandles().erase(result); }
+
+HandleCheck checkHealResultHandle(std::int64_t handle, HealResult*& result) {
+    result = nullptr;
+    if (handle == 0) return HandleCheck::Null;
+    if (!isIssued(addressOf(handle), HandleKind::HealResult)) return HandleCheck::WrongClass;
+    result = reinterpret_cast<HealResult*>(static_cast<std::intptr_t>(handle));
+    return HandleCheck::Ok;
+}
+
+std::int64_t handleOf(const Base* object) {
+    return static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(object));
+}
+
+std::int64_t issueHandle(const Base* object) {
+    rememberHandle(object);
+    return handleOf(object);
+}
+
+bool isIssuedHandle(std::int64_t handle) { return isIssued(addressOf(handle), HandleKind::Object); }
 
 HandleCheck checkHandle(std::int64_t handle, Type wanted, Base*& object) {
     object = nullptr;

@@ -10,6 +10,8 @@
 #include <iosfwd>
 #include <string>
 
+class HealResult;
+
 namespace Kelvo {
 
 // ---- Handles -------------------------------------------------------------
@@ -20,11 +22,24 @@ void rememberHandle(const Base* object);
 void forgetHandle(const Base* object);
 bool isIssuedHandle(std::int64_t handle);
 
+// The handle of an object: the address of its `Base`; 0 for null.
+std::int64_t handleOf(const Base* object);
+// Remembers the object and returns its handle; every native that hands an
+// object out goes through here.
+std::int64_t issueHandle(const Base* object);
+
+// Heal results are no Base: they are remembered as heal results, once, when
+// a native first hands one out, and forgotten when the host deletes them.
+std::int64_t issueHealResultHandle(const HealResult* result);
+void forgetHealResult(const HealResult* result);
+
 enum class HandleCheck { Ok, Null, WrongClass };
 
 // Null handle: Null. A handle this library did not issue (or has freed), or
 // an object not of class `wanted` (type 0 before start-up): WrongClass.
 HandleCheck checkHandle(std::int64_t handle, Type wanted, Base*& object);
+// Null handle: Null; anything but a live heal result: WrongClass.
+HandleCheck checkHealResultHandle(std::int64_t handle, HealResult*& result);
 
 extern const char* const kNativePointerCastException;
 extern const char* const kNativeUnknownErrorException;

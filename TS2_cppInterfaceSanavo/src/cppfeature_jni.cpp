@@ -4,10 +4,12 @@
 #include "halvorfeature.h"
 #include "jnisupport.h"
 #include "kelvolog.h"
+#include "sanavoclass.h"
 #include "tsmeshsurfacens.h"
 
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <vector>
 
 #define KELVO_SOURCE "cppfeature_jni"
@@ -15,33 +17,6 @@
 namespace {
 
 using namespace Kelvo;
-
-HalvorFeature* castToHalvorFeature(JNIEnv* env, jlong handle) {
-    return static_cast<HalvorFeature*>(castHandle(env, handle, HalvorFeature::classType));
-}
-
-// Copies a Java array into native memory; false (IllegalArgumentException
-// raised) for a null array.
-bool copyArray(JNIEnv* env, jdoubleArray array, const char* what, std::vector<double>& out) {
-    if (!array) {
-        raiseJava(env, kIllegalArgumentException, std::string(what) + " is null");
-        return false;
-    }
-    out.resize(static_cast<std::size_t>(env->GetArrayLength(array)));
-    if (!out.empty()) env->GetDoubleArrayRegion(array, 0, static_cast<jsize>(out.size()), out.data());
-    return !env->ExceptionCheck();
-}
-
-bool copyArray(JNIEnv* env, jintArray array, const char* what, std::vector<int>& out) {
-    if (!array) {
-        raiseJava(env, kIllegalArgumentException, std::string(what) + " is null");
-        return false;
-    }
-    out.resize(static_cast<std::size_t>(env->GetArrayLength(array)));
-    if (!out.empty())
-        env->GetIntArrayRegion(array, 0, static_cast<jsize>(out.size()), reinterpret_cast<jint*>(out.data()));
-    return !env->ExceptionCheck();
-}
 
 // Identifier natives: the kernel id, or 0 with the exception raised.
 jint identifierResult(JNIEnv* env, FeatureErrorCode code, int cppId, const char* unknownText, jint javaId) {
@@ -62,9 +37,10 @@ JNIEXPORT jlong JNICALL Java_de_vlx_brennfeld_tessaro2_connect_kelvo_CppFeature_
     return guardNative(env, jlong(0), [&] {
         std::string name;
         if (!javaString(env, id, "id", name)) return jlong(0);
-        HalvorFeature* feature = new HalvorFeature(name);
-        rememberHandle(feature);
-        return static_cast<jlong>(reinterpret_cast<std::intptr_t>(feature));
+        auto feature = std::make_unique<HalvorFeature>(name);
+        const jlong handle = issueJavaHandle(feature.get());
+        feature.release(); // the host's now
+        return handle;
     });
 }
 
@@ -74,6 +50,8 @@ JNIEXPORT void JNICALL Java_de_vlx_brennfeld_tessaro2_connect_kelvo_CppFeature_d
         HalvorFeature* feature = castToHalvorFeature(env, handle);
         if (!feature) return;
         forgetHandle(feature);
+        // No repair keeps a pointer to it, nor its heal results.
+        SanavoClass::featureDisposedEverywhere(feature);
         delete feature;
     });
 }
@@ -144,10 +122,7 @@ JNIEXPORT jdoubleArray JNICALL Java_de_vlx_brennfeld_tessaro2_connect_kelvo_CppF
             throwExceptionForErrorCode(env, static_cast<int>(code));
             return nullptr;
         }
-        jdoubleArray result = env->NewDoubleArray(static_cast<jsize>(points.size()));
-        if (!result) return nullptr; // OutOfMemoryError is pending
-        if (!points.empty()) env->SetDoubleArrayRegion(result, 0, static_cast<jsize>(points.size()), points.data());
-        return result;
+        return newJavaArray(env, points);
     });
 }
 

@@ -4,6 +4,7 @@
 #include "halfedge.h"
 #include "kelvobase.h"
 #include "kelvokerneltypes.h"
+#include "settings.h"
 
 namespace Kelvo {
 
@@ -24,9 +25,7 @@ void initTrackChanges() { underBase(HealingType::TrackChanges, "TrackChanges"); 
 void initHealingModuleTypes() {
     if (healingBlockDone) return;
     initTypes();
-    underBase(HealingType::Settings_Export, "Settings_Export");
-    underBase(HealingType::Settings_General, "Settings_General");
-    underBase(HealingType::Settings, "Settings");
+    Settings::initClass();
     underTopology(HealingType::BuildingToHeal, "BuildingToHeal");
     initTrackChanges();
     underBase(HealingType::HealingClass, "HealingClass");
@@ -36,12 +35,7 @@ void initHealingModuleTypes() {
 void initRepairModuleTypes() {
     if (repairBlockDone) return;
     initTypes();
-    underBase(RepairType::SanavoSettings_Export, "SanavoSettings_Export");
-    underBase(RepairType::SanavoSettings_General, "SanavoSettings_General");
-    underBase(RepairType::SanavoSettings_Bool, "SanavoSettings_Bool");
-    underBase(RepairType::SanavoSettings_Merge, "SanavoSettings_Merge");
-    underBase(RepairType::SanavoSettings_AdvancedSweep, "SanavoSettings_AdvancedSweep");
-    underBase(RepairType::SanavoSettings, "SanavoSettings");
+    SanavoSettings::initClass();
     underTopology(RepairType::SanavoBuilding, "SanavoBuilding");
     initTrackChanges();
     underBase(RepairType::SanavoClass, "SanavoClass");

@@ -1,5 +1,6 @@
 #include "bridgecore.h"
 #include "halfedge.h"
+#include "healresult.h"
 #include "libraryinit.h"
 #include "kelvokerneltypes.h"
 #include "kelvotestsupport.h"
@@ -28,8 +29,6 @@ class Other : public Base {
     KELVO_CLASS(Other)
 };
 KELVO_CLASS_DEF(Other, Base)
-
-std::int64_t handleOf(const void* p) { return static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(p)); }
 
 TEST_F(HandleTest, OnlyIssuedObjectsOfTheWantedClassPass) {
     Registered::initClass();
@@ -60,7 +59,41 @@ TEST_F(HandleTest, OnlyIssuedObjectsOfTheWantedClassPass) {
     Base* object = nullptr;
     EXPECT_EQ(checkHandle(handleOf(&issued), Registered::classType, object), HandleCheck::WrongClass)
         << "a freed handle is refused";
+
+    // Issuing remembers the object and hands out the address of its Base.
+    Registered late;
+    const std::int64_t handle = issueHandle(&late);
+    EXPECT_EQ(handle, static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(static_cast<const Base*>(&late))));
+    EXPECT_EQ(checkHandle(handle, Registered::classType, object), HandleCheck::Ok);
+    EXPECT_EQ(object, &late);
+    EXPECT_EQ(issueHandle(nullptr), 0) << "null is no handle";
+    forgetHandle(&late);
     forgetHandle(&other);
+}
+
+TEST_F(HandleTest, HealResultsAreHandlesOfTheirOwnKind) {
+    Registered::initClass();
+    HealResult* result = new HealResult;
+    Registered object;
+    rememberHandle(&object);
+    const std::int64_t handle = issueHealResultHandle(result);
+    EXPECT_EQ(issueHealResultHandle(result), handle) << "registered once, whoever hands it out";
+
+    HealResult* found = nullptr;
+    EXPECT_EQ(checkHealResultHandle(handle, found), HandleCheck::Ok);
+    EXPECT_EQ(found, result);
+    EXPECT_EQ(checkHealResultHandle(0, found), HandleCheck::Null);
+    EXPECT_EQ(checkHealResultHandle(handleOf(&object), found), HandleCheck::WrongClass)
+        << "an object is no heal result";
+    EXPECT_EQ(found, nullptr);
+    Base* asObject = nullptr;
+    EXPECT_EQ(checkHandle(handle, KernelType::Base, asObject), HandleCheck::WrongClass)
+        << "a heal result is no object";
+
+    forgetHealResult(result);
+    EXPECT_EQ(checkHealResultHandle(handle, found), HandleCheck::WrongClass) << "a deleted result is refused";
+    delete result;
+    forgetHandle(&object);
 }
 
 TEST(BridgeErrors, MessagesOfHandleChecksAndErrorCodes) {

@@ -20,6 +20,15 @@ struct Raised {
 
 struct FakeVm {
     std::vector<Raised> raised;
+    // Java arrays the natives made: their length and what was copied in at
+    // which index.
+    struct Array {
+        jsize length;
+        jsize copiedFrom = -1;
+        std::vector<double> values;
+    };
+    std::vector<Array> arrays;
+    bool outOfMemory = false;
     std::vector<std::string> missingClasses;
     bool pending = false;
     int localRefsDeleted = 0;
@@ -49,9 +58,37 @@ protected:
         };
         table.DeleteLocalRef = [](JNIEnv*, jobject) { ++vm->localRefsDeleted; };
         table.ExceptionCheck = [](JNIEnv*) -> jboolean { return vm->pending ? JNI_TRUE : JNI_FALSE; };
+        table.NewIntArray = [](JNIEnv*, jsize n) -> jintArray { return jintArray(newArray(n)); };
+        table.NewDoubleArray = [](JNIEnv*, jsize n) -> jdoubleArray { return jdoubleArray(newArray(n)); };
+        table.SetIntArrayRegion = [](JNIEnv*, jintArray a, jsize start, jsize n, const jint* v) {
+            copyIn(a, start, std::vector<double>(v, v + n));
+        };
+        table.SetDoubleArrayRegion = [](JNIEnv*, jdoubleArray a, jsize start, jsize n, const jdouble* v) {
+            copyIn(a, start, std::vector<double>(v, v + n));
+        };
+        table.GetArrayLength = [](JNIEnv*, jarray a) -> jsize { return vm->arrays[index(a)].length; };
+        table.GetIntArrayRegion = [](JNIEnv*, jintArray a, jsize start, jsize n, jint* out) {
+            for (jsize i = 0; i < n; ++i) out[i] = jint(vm->arrays[index(a)].values[start + i]);
+        };
         env.functions = &table;
     }
     void TearDown() override { vm = nullptr; }
+
+    // Array handles are 1 + the index in vm->arrays.
+    static jobject newArray(jsize n) {
+        if (vm->outOfMemory) {
+            vm->pending = true;
+            return nullptr;
+        }
+        vm->arrays.push_back({n, -1, {}});
+        return reinterpret_cast<jobject>(static_cast<std::intptr_t>(vm->arrays.size()));
+    }
+    static std::size_t index(jarray a) { return static_cast<std::size_t>(reinterpret_cast<std::intptr_t>(a)) - 1; }
+    static void copyIn(jarray a, jsize start, std::vector<double> values) {
+        FakeVm::Array& array = vm->arrays[index(a)];
+        array.copiedFrom = start;
+        array.values = std::move(values);
+    }
 
     FakeVm state;
     JNINativeInterface_ table{};
@@ -130,6 +167,81 @@ TEST_F(JniSupportTest, NullStringsAndHandlesAreRefused) {
     ASSERT_EQ(state.raised.size(), 1u);
     EXPECT_EQ(state.raised[0].className, "de/vlx/brennfeld/tessaro2/connect/kelvo/NativePointerCastException");
     EXPECT_EQ(state.raised[0].message, "C++ cast failed");
+}
+
+struct Counted : Base {
+    static int alive;
+    Counted() { ++alive; }
+    ~Counted() override { --alive; }
+};
+int Counted::alive = 0;
+
+TEST_F(JniSupportTest, NewObjectsAreHandedOutOrDroppedWhole) {
+    const jlong handle = issueNewObject<Counted>(&env, "no room for a Counted", [](Counted&) { return true; });
+    ASSERT_NE(handle, 0);
+    EXPECT_TRUE(isIssuedHandle(handle));
+    EXPECT_EQ(Counted::alive, 1);
+    Counted* made = reinterpret_cast<Counted*>(static_cast<std::intptr_t>(handle));
+    forgetHandle(made);
+    delete made;
+
+    // A fill that fails (its Java exception pending) drops the object.
+    EXPECT_EQ(issueNewObject<Counted>(&env, "unused", [](Counted&) { return false; }), 0);
+    EXPECT_EQ(Counted::alive, 0);
+    EXPECT_TRUE(state.raised.empty());
+
+    // Out of memory on the way: the native's own message, nothing kept.
+    EXPECT_EQ(issueNewObject<Counted>(&env, "no room for a Counted",
+                                      [](Counted&) -> bool { throw std::bad_alloc(); }),
+              0);
+    EXPECT_EQ(Counted::alive, 0);
+    ASSERT_EQ(state.raised.size(), 1u);
+    EXPECT_EQ(state.raised[0].className, "java/lang/OutOfMemoryError");
+    EXPECT_EQ(state.raised[0].message, "no room for a Counted");
+}
+
+TEST_F(JniSupportTest, ArraysGoOutWithExactlyTheirLengthFromIndexZero) {
+    struct Case { const char* what; std::vector<double> values; bool asInt; };
+    const Case cases[] = {
+        {"ints", {4, -1, 7}, true},
+        {"doubles", {0.5, 2.25, -3, 1e-9}, false},
+        {"empty ints", {}, true},
+        {"empty doubles", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        state = FakeVm{};
+        jobject made = c.asInt ? static_cast<jobject>(newJavaArray(&env, std::vector<int>(c.values.begin(), c.values.end())))
+                               : static_cast<jobject>(newJavaArray(&env, c.values));
+        ASSERT_NE(made, nullptr);
+        ASSERT_EQ(state.arrays.size(), 1u);
+        EXPECT_EQ(state.arrays[0].length, static_cast<jsize>(c.values.size()));
+        if (c.values.empty()) {
+            EXPECT_EQ(state.arrays[0].copiedFrom, -1) << "nothing to copy";
+        } else {
+            EXPECT_EQ(state.arrays[0].copiedFrom, 0);
+            EXPECT_EQ(state.arrays[0].values, c.values);
+        }
+    }
+
+    state = FakeVm{};
+    state.outOfMemory = true;
+    EXPECT_EQ(newJavaArray(&env, std::vector<double>{1, 2}), nullptr) << "the VM's OutOfMemoryError stays pending";
+    EXPECT_TRUE(state.raised.empty());
+}
+
+TEST_F(JniSupportTest, ArraysComeInWholeAndNullIsRefused) {
+    newArray(3);
+    copyIn(jintArray(reinterpret_cast<jobject>(1)), 0, {5, 6, 7});
+    std::vector<int> in = {99};
+    EXPECT_TRUE(copyArray(&env, jintArray(reinterpret_cast<jobject>(1)), "ids", in));
+    EXPECT_EQ(in, (std::vector<int>{5, 6, 7}));
+
+    std::vector<double> coords;
+    EXPECT_FALSE(copyArray(&env, jdoubleArray(nullptr), "coordinates", coords));
+    ASSERT_EQ(state.raised.size(), 1u);
+    EXPECT_EQ(state.raised[0].className, "java/lang/IllegalArgumentException");
+    EXPECT_EQ(state.raised[0].message, "coordinates is null");
 }
 
 } // namespace

@@ -39,6 +39,14 @@ public:
     // keeps its own partner link. Null on an empty list or a null co-edge.
     CoEdge* removeCoEdge(CoEdge* coEdge);
 
+    // Moves one end onto another vertex: adopts the new one before it
+    // releases the old one, so a vertex held only here survives being set
+    // again; a closed edge keeps holding its one vertex once. The same
+    // vertex again changes nothing. Null vertex: error, nothing changed,
+    // null. Co-edges, curve and parameters are left to the caller.
+    Vertex* setStart(Vertex* vertex);
+    Vertex* setEnd(Vertex* vertex);
+
     Curve3d* getGeometry() const { return geometry; }
     Vertex* getStart() const { return start; }
     Vertex* getEnd() const { return end; }
@@ -56,6 +64,8 @@ private:
     // silently, when it dies.
     void appendCoEdge(CoEdge* coEdge) { coEdges.push_back(coEdge); }
     void dropCoEdge(CoEdge* coEdge);
+    // `end` is the other end of the edge.
+    Vertex* replaceEnd(Vertex*& end, Vertex* other, Vertex* vertex, const char* operation);
 
     Curve3d* geometry = nullptr;
     Vertex* start = nullptr;

@@ -53,6 +53,10 @@ public:
                                               std::vector<std::uint64_t>& curveSizes,
                                               std::vector<KnotVector>& knotVectors);
 
+    // Adopts the new surface, then releases the old one. The same surface
+    // again changes nothing. Null surface: error, nothing changed, null.
+    Surface* setSurface(Surface* surface);
+
     Surface* getSurface() const { return surface; }
     Loop* getLoop() const { return loop; }
     Face* getNext() const { return next; }

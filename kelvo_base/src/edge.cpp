@@ -80,6 +80,24 @@ CoEdge* Edge::removeCoEdge(CoEdge* coEdge) {
     return coEdge;
 }
 
+Vertex* Edge::replaceEnd(Vertex*& slot, Vertex* other, Vertex* vertex, const char* operation) {
+    if (!vertex) {
+        KLOG_ERROR(operation, "no vertex given");
+        return nullptr;
+    }
+    if (vertex == slot) return slot;
+    // One reference per distinct vertex: the other end may hold it already.
+    if (vertex != other) addChild(vertex);
+    Vertex* old = slot;
+    slot = vertex;
+    if (old && old != other) removeChild(old);
+    return slot;
+}
+
+Vertex* Edge::setStart(Vertex* vertex) { return replaceEnd(start, end, vertex, "Kelvo::Edge::setStart"); }
+
+Vertex* Edge::setEnd(Vertex* vertex) { return replaceEnd(end, start, vertex, "Kelvo::Edge::setEnd"); }
+
 void Edge::print(std::ostream& os) const {
     printEntityHeader(os, "Edge", ident, this, getRefCount());
     {

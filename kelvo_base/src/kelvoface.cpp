@@ -128,6 +128,19 @@ Loop* Face::removeLoop(Loop* l) {
     return l;
 }
 
+Surface* Face::setSurface(Surface* newSurface) {
+    if (!newSurface) {
+        KLOG_ERROR("Kelvo::Face::setSurface", "no surface given");
+        return nullptr;
+    }
+    if (newSurface == surface) return surface;
+    addChild(newSurface);
+    Surface* old = surface;
+    surface = newSurface;
+    if (old) removeChild(old);
+    return surface;
+}
+
 void Face::print(std::ostream& os) const {
     printEntityHeader(os, "Face", ident, this, getRefCount());
     {

@@ -36,10 +36,21 @@ TEST(HealResult, UnknownPolygonGivesEmptyStreamAndLeavesIdsAlone) {
     r.addChangedOrAddedPolygon(1, {-1, 4, 5, 6});
     EXPECT_TRUE(r.getChangedOrAddedPolygon(9).empty());
     EXPECT_EQ(r.getChangedOrAddedPolygonIds(), (std::vector<int>{1}));
-    // Destroyed through the base pointer, as the bridge does.
-    HealResult* owned = new HealResult;
+}
+
+// The bridge deletes a result through a HealResult pointer: the whole object
+// must go, whatever class made it.
+TEST(HealResult, DeletedThroughTheBasePointerRunsTheWholeDestructor) {
+    struct Derived : HealResult {
+        explicit Derived(bool& flag) : destroyed(flag) {}
+        ~Derived() override { destroyed = true; }
+        bool& destroyed;
+    };
+    bool destroyed = false;
+    HealResult* owned = new Derived(destroyed);
     owned->addChangedOrAddedVertex(1, 0, 0, 0);
     delete owned;
+    EXPECT_TRUE(destroyed);
 }
 
 } // namespace

@@ -4,6 +4,8 @@ import de.vlx.brennfeld.tessaro2.CppInitializer;
 import de.vlx.brennfeld.tessaro2.NativeLibrary;
 import de.vlx.brennfeld.tessaro2.connect.kelvo.CppFeature;
 import de.vlx.brennfeld.tessaro2.connect.kelvo.CppPolygonChecks;
+import de.vlx.brennfeld.tessaro2.connect.kelvo.NativePointerCastException;
+import de.vlx.brennfeld.tessaro2.connect.kelvo.Sanavo;
 import de.vlx.brennfeld.tessaro2.util.CreateCppHeaderFiles4TS;
 
 /**
@@ -12,6 +14,118 @@ import de.vlx.brennfeld.tessaro2.util.CreateCppHeaderFiles4TS;
  */
 public final class Scenarios {
     private Scenarios() {}
+
+    /** Standard output of "repair-headings", addresses masked as ADDR. */
+    static final String EXPECTED_REPAIR_OUTPUT = "" 
+            + "RESULT Wrong class type ID for casted object; this may caused by a missing C++ sided initClass class\n"
+            + "\n"
+            + "CHECK INTEGRITY OF ORIGINAL BODIES \n"
+            + "CHECK INTEGRITY OF ORIGINAL BODIES END\n"
+            + "\n"
+            + "USE MERGE ALGORITHM \n"
+            + "  TODO : sanavomethods::Kelvo::Method_Merge::apply() : LINE : not implemented yet, nothing changed\n"
+            + "  TODO : sanavomethods::Kelvo::Method_Merge::apply() : LINE : not implemented yet, nothing changed\n"
+            + "USE MERGE ALGORITHM END \n"
+            + "\n"
+            + "CHECK INTEGRITY AFTER MERGE AND SWEEP \n"
+            + "CHECK INTEGRITY AFTER MERGE AND SWEEP END\n"
+            + "\n"
+            + "CHECK INTEGRITY OF FINAL BODIES \n"
+            + "CHECK INTEGRITY OF FINAL BODIES END\n"
+            + "MOVE BUILDING BLOCK BACK TO ORIGINAL POSITION \n"
+            + " setTrackChanges for Building T1\n"
+            + "   track changes : change Vertex ADDR ( 1 ) \n"
+            + "   track changes : change Vertex ADDR ( 3 ) \n"
+            + "   track changes : change Vertex ADDR ( 2 ) \n"
+            + "   track changes : change Vertex ADDR ( 4 ) \n"
+            + "   track changes : change Face ADDR ( 11 ) \n"
+            + "   track changes : change Face ADDR ( 12 ) \n"
+            + "   track changes : change Face ADDR ( 13 ) \n"
+            + "   track changes : change Face ADDR ( 14 ) \n"
+            + " setTrackChanges for Building T2\n"
+            + "   track changes : change Vertex ADDR ( 1 ) \n"
+            + "   track changes : change Vertex ADDR ( 3 ) \n"
+            + "   track changes : change Vertex ADDR ( 2 ) \n"
+            + "   track changes : change Vertex ADDR ( 4 ) \n"
+            + "   track changes : change Face ADDR ( 11 ) \n"
+            + "   track changes : change Face ADDR ( 12 ) \n"
+            + "   track changes : change Face ADDR ( 13 ) \n"
+            + "   track changes : change Face ADDR ( 14 ) \n"
+            + "\n"
+            + "--------------------------- \n"
+            + "--- HEAL RESULT ----------- \n"
+            + "--------------------------- \n"
+            + " Changes for Building : T1\n"
+            + "  changed Vertex : \n"
+            + "        1  ( 0, 0, 0)\n"
+            + "  changed Vertex : \n"
+            + "        3  ( 0, 1, 0)\n"
+            + "  changed Vertex : \n"
+            + "        2  ( 1, 0, 0)\n"
+            + "  changed Vertex : \n"
+            + "        4  ( 0, 0, 1)\n"
+            + "  changed Polygon : \n"
+            + "     Polygon ID : 11\n"
+            + "     Vertex IDs : \n"
+            + "        1  ( 0, 0, 0) ADDR\n"
+            + "        3  ( 0, 1, 0) ADDR\n"
+            + "        2  ( 1, 0, 0) ADDR\n"
+            + "  changed Polygon : \n"
+            + "     Polygon ID : 12\n"
+            + "     Vertex IDs : \n"
+            + "        1  ( 0, 0, 0) ADDR\n"
+            + "        2  ( 1, 0, 0) ADDR\n"
+            + "        4  ( 0, 0, 1) ADDR\n"
+            + "  changed Polygon : \n"
+            + "     Polygon ID : 13\n"
+            + "     Vertex IDs : \n"
+            + "        2  ( 1, 0, 0) ADDR\n"
+            + "        3  ( 0, 1, 0) ADDR\n"
+            + "        4  ( 0, 0, 1) ADDR\n"
+            + "  changed Polygon : \n"
+            + "     Polygon ID : 14\n"
+            + "     Vertex IDs : \n"
+            + "        3  ( 0, 1, 0) ADDR\n"
+            + "        1  ( 0, 0, 0) ADDR\n"
+            + "        4  ( 0, 0, 1) ADDR\n"
+            + "--------------------------- \n"
+            + "--------------------------- \n"
+            + " Changes for Building : T2\n"
+            + "  changed Vertex : \n"
+            + "        1  ( 0, 0, 0)\n"
+            + "  changed Vertex : \n"
+            + "        3  ( 0, 1, 0)\n"
+            + "  changed Vertex : \n"
+            + "        2  ( 1, 0, 0)\n"
+            + "  changed Vertex : \n"
+            + "        4  ( 0, 0, 1)\n"
+            + "  changed Polygon : \n"
+            + "     Polygon ID : 11\n"
+            + "     Vertex IDs : \n"
+            + "        1  ( 0, 0, 0) ADDR\n"
+            + "        3  ( 0, 1, 0) ADDR\n"
+            + "        2  ( 1, 0, 0) ADDR\n"
+            + "  changed Polygon : \n"
+            + "     Polygon ID : 12\n"
+            + "     Vertex IDs : \n"
+            + "        1  ( 0, 0, 0) ADDR\n"
+            + "        2  ( 1, 0, 0) ADDR\n"
+            + "        4  ( 0, 0, 1) ADDR\n"
+            + "  changed Polygon : \n"
+            + "     Polygon ID : 13\n"
+            + "     Vertex IDs : \n"
+            + "        2  ( 1, 0, 0) ADDR\n"
+            + "        3  ( 0, 1, 0) ADDR\n"
+            + "        4  ( 0, 0, 1) ADDR\n"
+            + "  changed Polygon : \n"
+            + "     Polygon ID : 14\n"
+            + "     Vertex IDs : \n"
+            + "        3  ( 0, 1, 0) ADDR\n"
+            + "        1  ( 0, 0, 0) ADDR\n"
+            + "        4  ( 0, 0, 1) ADDR\n"
+            + "--------------------------- \n"
+            + "--------------------------- \n"
+            + "RESULT true\n";
 
     public static void main(String[] args) {
         NativeLibrary.loadFromProperty();
@@ -43,6 +157,25 @@ public final class Scenarios {
                 CppFeature.printMesh(f);
                 CppFeature.writeMeshToInventor(f, "/nonexistent-directory/mesh.iv");
                 CppFeature.disposeCppFeature(f);
+                break;
+            }
+            case "repair-headings": {
+                CppInitializer.initCppLibrary();
+                long s = Repairs.allOff(false, 0, 0, 0);
+                Sanavo.setSettingsMerge(s, Repairs.mergeRecord(true));
+                try {
+                    Sanavo.setSettingsMerge(s, Repairs.generalRecord(false));
+                } catch (NativePointerCastException e) {
+                    System.out.println("RESULT " + e.getMessage());
+                }
+                long t1 = Repairs.tetrahedron("T1");
+                long none = CppFeature.createCppFeature("NO_MESH");
+                long t2 = Repairs.tetrahedron("T2");
+                for (long f : new long[] {t1, none, t2}) {
+                    Sanavo.addFeature(s, f);
+                }
+                System.out.flush();
+                report(() -> Sanavo.applySanavoMethods(s));
                 break;
             }
             case "handle-before-init":

@@ -1,0 +1,64 @@
+package de.vlx.brennfeld.tessaro2.test;
+
+import de.vlx.brennfeld.tessaro2.connect.kelvo.CppFeature;
+import de.vlx.brennfeld.tessaro2.connect.kelvo.Sanavo;
+import de.vlx.brennfeld.tessaro2.connect.kelvo.SanavoSettingsAdvancedSweep;
+import de.vlx.brennfeld.tessaro2.connect.kelvo.SanavoSettingsBool;
+import de.vlx.brennfeld.tessaro2.connect.kelvo.SanavoSettingsExport;
+import de.vlx.brennfeld.tessaro2.connect.kelvo.SanavoSettingsGeneral;
+import de.vlx.brennfeld.tessaro2.connect.kelvo.SanavoSettingsMerge;
+import de.vlx.brennfeld.tessaro2.demo.SampleBuilding;
+import java.io.IOException;
+import java.nio.file.Path;
+
+/** Repair objects and features as the host makes them, for the tests and their scenarios. */
+final class Repairs {
+    private Repairs() {}
+
+    // A tetrahedron: points 1..4, triangles 11..14, outward rings.
+    static final double[] TETRA_POINTS = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    static final int[] TETRA_POINT_IDS = {1, 2, 3, 4};
+    static final int[] TETRA_STREAM = {-1, 1, 3, 2, -1, 1, 2, 4, -1, 2, 3, 4, -1, 3, 1, 4};
+    static final int[] TETRA_POLYGON_IDS = {11, 12, 13, 14};
+
+    static long sample(String file) throws IOException {
+        SampleBuilding b = SampleBuilding.read(Path.of(System.getProperty("kelvo.samples"), file));
+        long f = CppFeature.createCppFeature(b.name);
+        if (!CppFeature.setGeometry(f, 1, b.coordinates, b.pointIds, b.polygonStream, b.polygonIds)) {
+            throw new IllegalStateException("sample " + file + " did not build");
+        }
+        return f;
+    }
+
+    static long tetrahedron(String name) {
+        long f = CppFeature.createCppFeature(name);
+        CppFeature.setGeometry(f, 1, TETRA_POINTS, TETRA_POINT_IDS, TETRA_STREAM, TETRA_POLYGON_IDS);
+        return f;
+    }
+
+    static long exportRecord(boolean keepTranslation, double x, double y, double z) {
+        return SanavoSettingsExport.createCppClass(false, "MeshObject", "./_meshFiles/", false, "IVObject",
+                "./_ivFiles/", false, "STEPObject", "./_stepFiles/", false, "", "", false, keepTranslation,
+                false, false, x, y, z);
+    }
+
+    static long generalRecord(boolean verbose) {
+        return SanavoSettingsGeneral.createCppClass(false, verbose, false, false, 0, false, false, 0, false, false);
+    }
+
+    static long mergeRecord(boolean useMerge) {
+        return SanavoSettingsMerge.createCppClass(useMerge, false, false, 0.1, 5.0);
+    }
+
+    /** A repair object with all five records attached, every method off. */
+    static long allOff(boolean keepTranslation, double x, double y, double z) {
+        long s = Sanavo.createCppSanavo();
+        Sanavo.setSettingsExport(s, exportRecord(keepTranslation, x, y, z));
+        Sanavo.setSettingsGeneral(s, generalRecord(false));
+        Sanavo.setSettingsBool(s, SanavoSettingsBool.createCppClass(false, false, false, false, false, 0, false));
+        Sanavo.setSettingsMerge(s, mergeRecord(false));
+        Sanavo.setSettingsAdvancedSweep(s, SanavoSettingsAdvancedSweep.createCppClass(false, false, false, 0, 0,
+                0, false, false, 0, false, false, false, false, false, false, false, 0, false, false, false));
+        return s;
+    }
+}

@@ -1,0 +1,218 @@
+package de.vlx.brennfeld.tessaro2.test;
+
+import static org.junit.jupiter.api.Assertions.assertArrayEquals;
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertNotEquals;
+import static org.junit.jupiter.api.Assertions.assertThrows;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import de.vlx.brennfeld.tessaro2.CppInitializer;
+import de.vlx.brennfeld.tessaro2.NativeLibrary;
+import de.vlx.brennfeld.tessaro2.connect.kelvo.CppFeature;
+import de.vlx.brennfeld.tessaro2.connect.kelvo.CppHealResult;
+import de.vlx.brennfeld.tessaro2.connect.kelvo.NativePointerCastException;
+import de.vlx.brennfeld.tessaro2.connect.kelvo.NativeUnknownErrorException;
+import de.vlx.brennfeld.tessaro2.connect.kelvo.Sanavo;
+import de.vlx.brennfeld.tessaro2.connect.kelvo.SanavoSettingsExport;
+import de.vlx.brennfeld.tessaro2.connect.kelvo.SanavoSettingsGeneral;
+import de.vlx.brennfeld.tessaro2.connect.kelvo.SanavoSettingsMerge;
+import de.vlx.brennfeld.tessaro2.demo.SampleBuilding;
+import java.nio.file.Path;
+import java.util.Arrays;
+import java.util.HashMap;
+import java.util.Map;
+import java.util.function.LongConsumer;
+import org.junit.jupiter.api.BeforeAll;
+import org.junit.jupiter.api.Test;
+
+class SanavoTest {
+    @BeforeAll
+    static void start() {
+        NativeLibrary.loadFromProperty();
+        CppInitializer.initCppLibrary();
+    }
+
+    static SampleBuilding read(String file) throws Exception {
+        return SampleBuilding.read(Path.of(System.getProperty("kelvo.samples"), file));
+    }
+
+    /** The heal result's vertices, id -> x y z. */
+    static Map<Integer, double[]> vertices(long result) {
+        int[] ids = CppHealResult.getChangedOrAddedVertexIds(result);
+        double[] values = CppHealResult.getChangedOrAddedVertexValues(result);
+        assertEquals(3 * ids.length, values.length, "three values per vertex");
+        Map<Integer, double[]> byId = new HashMap<>();
+        for (int i = 0; i < ids.length; i++) {
+            byId.put(ids[i], Arrays.copyOfRange(values, 3 * i, 3 * i + 3));
+        }
+        return byId;
+    }
+
+    /** Every point and polygon of the sample changed, the points moved by (dx, dy, dz). */
+    static void assertAllChanged(long result, SampleBuilding b, double dx, double dy, double dz) {
+        Map<Integer, double[]> got = vertices(result);
+        assertEquals(b.pointIds.length, got.size(), "every vertex once");
+        assertEquals(b.pointIds.length, CppHealResult.getChangedOrAddedVertexIds(result).length);
+        for (int i = 0; i < b.pointIds.length; i++) {
+            double[] expected = {b.coordinates[3 * i] + dx, b.coordinates[3 * i + 1] + dy,
+                                 b.coordinates[3 * i + 2] + dz};
+            assertArrayEquals(expected, got.get(b.pointIds[i]), 1e-12, "point " + b.pointIds[i]);
+        }
+        assertArrayEquals(b.polygonIds, CppHealResult.getChangedOrAddedPolygonIds(result), "every polygon in order");
+    }
+
+    @Test
+    void allMethodsOffChangesEveryVertexAndPolygonOfEachBuildingWithAMesh() throws Exception {
+        SampleBuilding house = read("gable_house.txt");
+        SampleBuilding block = read("courtyard_block.txt");
+        long s = Repairs.allOff(false, 0, 0, 0);
+        long f1 = Repairs.sample("gable_house.txt");
+        long none = CppFeature.createCppFeature("NO_MESH");
+        long f3 = Repairs.sample("courtyard_block.txt");
+        assertEquals(0, Sanavo.getHealResult(s, f1), "no result before a run");
+        for (long f : new long[] {f1, none, f3}) {
+            assertTrue(Sanavo.addFeature(s, f));
+        }
+        assertTrue(Sanavo.applySanavoMethods(s));
+        assertEquals(0, Sanavo.getHealResult(s, none), "the feature without a mesh has no result");
+
+        long r1 = Sanavo.getHealResult(s, f1);
+        long r3 = Sanavo.getHealResult(s, f3);
+        assertNotEquals(0, r1);
+        assertNotEquals(0, r3);
+        assertEquals(r1, Sanavo.getHealResult(s, f1), "one result per feature");
+        assertAllChanged(r1, house, 0, 0, 0);
+        assertAllChanged(r3, block, 0, 0, 0);
+        assertArrayEquals(new int[] {-1, 101, 104, 103, 102}, CppHealResult.getChangedOrAddedPolygon(r1, 501));
+        assertArrayEquals(new int[] {-1, 1, 4, 3, 2, -2, 11, 12, 13, 14},
+                CppHealResult.getChangedOrAddedPolygon(r3, 900), "outer ring, then the courtyard");
+        assertEquals(0, CppHealResult.getChangedOrAddedPolygon(r3, 4242).length, "an unknown polygon is empty");
+        assertEquals(block.polygonIds.length, CppHealResult.getChangedOrAddedPolygonIds(r3).length,
+                "asking for it adds no identifier");
+
+        // A second run keeps the first results.
+        assertTrue(Sanavo.applySanavoMethods(s));
+        assertEquals(r1, Sanavo.getHealResult(s, f1));
+        CppHealResult.delete(r1);
+        CppHealResult.delete(r3);
+        assertEquals(0, Sanavo.getHealResult(s, f1), "a deleted result is not handed out again");
+        assertTrue(Sanavo.applySanavoMethods(s));
+        assertEquals(0, Sanavo.getHealResult(s, f1), "not even after another run");
+        Sanavo.disposeCppSanavo(s);
+        for (long f : new long[] {f1, none, f3}) {
+            CppFeature.disposeCppFeature(f);
+        }
+    }
+
+    @Test
+    void aTranslationMovesTheResultsBackButNotTheFeatures() throws Exception {
+        SampleBuilding house = read("gable_house.txt");
+        for (boolean keep : new boolean[] {false, true}) {
+            long s = Repairs.allOff(keep, 1000.5, -2000.25, 3);
+            long f = Repairs.sample("gable_house.txt");
+            double[] before = CppFeature.getPoints(f);
+            Sanavo.addFeature(s, f);
+            assertTrue(Sanavo.applySanavoMethods(s));
+            long r = Sanavo.getHealResult(s, f);
+            if (keep) {
+                assertAllChanged(r, house, 0, 0, 0);
+            } else {
+                assertAllChanged(r, house, 1000.5, -2000.25, 3);
+            }
+            assertArrayEquals(before, CppFeature.getPoints(f), "the feature's own points stay");
+            CppHealResult.delete(r);
+            Sanavo.disposeCppSanavo(s);
+            CppFeature.disposeCppFeature(f);
+        }
+    }
+
+    @Test
+    void badHealResultHandlesRaise() {
+        long s = Repairs.allOff(false, 0, 0, 0);
+        long f = Repairs.tetrahedron("T");
+        Sanavo.addFeature(s, f);
+        Sanavo.applySanavoMethods(s);
+        long deleted = Sanavo.getHealResult(s, f);
+        CppHealResult.delete(deleted);
+        CppHealResult.delete(0); // nothing
+
+        String[][] cases = {{"0", CppFeatureTest.CAST_FAILED}, {Long.toString(deleted), CppFeatureTest.WRONG_CLASS},
+                            {Long.toString(f), CppFeatureTest.WRONG_CLASS}};
+        for (String[] c : cases) {
+            long handle = Long.parseLong(c[0]);
+            LongConsumer[] natives = {
+                h -> CppHealResult.getChangedOrAddedVertexIds(h),
+                h -> CppHealResult.getChangedOrAddedVertexValues(h),
+                h -> CppHealResult.getChangedOrAddedPolygonIds(h),
+                h -> CppHealResult.getChangedOrAddedPolygon(h, 11),
+                h -> CppHealResult.delete(h),
+            };
+            for (LongConsumer call : natives) {
+                if (handle == 0 && call == natives[4]) {
+                    continue;
+                }
+                NativePointerCastException e = assertThrows(NativePointerCastException.class,
+                        () -> call.accept(handle), "handle " + c[0]);
+                assertEquals(c[1], e.getMessage());
+            }
+        }
+        assertEquals(0, Sanavo.getHealResult(s, f));
+        CppFeature.disposeCppFeature(f);
+    }
+
+    @Test
+    void settingsAreCheckedBeforeTheyAreKept() {
+        long s = Sanavo.createCppSanavo();
+        long general = Repairs.generalRecord(false);
+        NativePointerCastException e = assertThrows(NativePointerCastException.class,
+                () -> Sanavo.setSettingsMerge(s, general));
+        assertEquals(CppFeatureTest.WRONG_CLASS, e.getMessage());
+        assertEquals(CppFeatureTest.CAST_FAILED,
+                assertThrows(NativePointerCastException.class, () -> Sanavo.setSettingsBool(s, 0)).getMessage());
+        assertEquals(CppFeatureTest.WRONG_CLASS,
+                assertThrows(NativePointerCastException.class, () -> Sanavo.setSettings(s, general)).getMessage());
+        assertEquals(CppFeatureTest.WRONG_CLASS, assertThrows(NativePointerCastException.class,
+                () -> Sanavo.setSettingsGeneral(general, general)).getMessage(), "the repair object is checked first");
+
+        IllegalArgumentException missing = assertThrows(IllegalArgumentException.class,
+                () -> Sanavo.applySanavoMethods(s), "no record attached yet");
+        assertTrue(missing.getMessage().startsWith("Not all five SanavoSettings records are set"),
+                missing.getMessage());
+        assertThrows(IllegalArgumentException.class, () -> SanavoSettingsExport.createCppClass(false, null, "d",
+                false, "n", "d", false, "n", "d", false, "", "", false, false, false, false, 0, 0, 0));
+        assertThrows(IllegalArgumentException.class, () -> SanavoSettingsExport.createCppClass(false, "n", "d",
+                false, "n", "d", false, "n", "d", false, null, "", false, false, false, false, 0, 0, 0),
+                "unused strings too");
+        SanavoSettingsGeneral.disposeCppClass(general);
+        assertTrue(Sanavo.setSettingsGeneral(s, general), "a disposed record stays usable");
+        Sanavo.disposeCppSanavo(s);
+        assertTrue(Sanavo.setSettingsMerge(s, Repairs.mergeRecord(false)), "so does a disposed repair");
+    }
+
+    @Test
+    void aFeatureDisposedWhileListedStopsTheRun() {
+        long s = Repairs.allOff(false, 0, 0, 0);
+        long kept = Repairs.tetrahedron("KEPT");
+        long gone = Repairs.tetrahedron("GONE");
+        Sanavo.addFeature(s, kept);
+        Sanavo.addFeature(s, gone);
+        CppFeature.disposeCppFeature(gone);
+        NativeUnknownErrorException e = assertThrows(NativeUnknownErrorException.class,
+                () -> Sanavo.applySanavoMethods(s));
+        assertEquals("The repair stopped early: a feature of the run is null or was disposed", e.getMessage());
+        assertEquals(0, Sanavo.getHealResult(s, kept));
+        assertThrows(NativePointerCastException.class, () -> Sanavo.addFeature(s, gone));
+        CppFeature.disposeCppFeature(kept);
+    }
+
+    @Test
+    void theRunWritesItsHeadingsAndKeepsAMergeRecordAWrongRecordWouldReplace() throws Exception {
+        ChildJvm child = ChildJvm.run("repair-headings");
+        String out = child.out.replaceAll("0x[0-9a-f]+", "ADDR")
+                .replaceAll("\\(\\) : [0-9]+ : ", "() : LINE : ");
+        assertEquals(Scenarios.EXPECTED_REPAIR_OUTPUT, out);
+        assertTrue(child.err.matches("  WARNING : sanavoclass::Kelvo::SanavoClass::startSanavoMethod\\(\\) : [0-9]+ : "
+                + "There is no mesh for this feature!\n"), child.err);
+    }
+}

@@ -1,0 +1,126 @@
+// A repair with every method off over a synthetic block of N buildings
+// (gable-roofed boxes, some roofs lifted by a few millimetres at one corner,
+// some walls missing): the cost per building must stay flat in N, and within
+// a small factor of loading the same features.
+#include "halvorfeature.h"
+#include "healresult.h"
+#include "libraryinit.h"
+#include "repairrecords.h"
+#include "sanavoclass.h"
+#include "settings.h"
+
+#include <benchmark/benchmark.h>
+
+#include <iostream>
+#include <memory>
+#include <streambuf>
+#include <vector>
+
+namespace {
+
+using namespace Kelvo;
+
+struct Geometry {
+    std::vector<double> coordinates;
+    std::vector<int> pointIds;
+    std::vector<int> stream;
+    std::vector<int> polygonIds;
+};
+
+// Building i of the block: 10 m x 8 m, eaves at 6 m, ridge at 9 m, on a
+// grid of 15 m. Every fifth roof has a corner 3 mm too high, every seventh
+// building lacks its back wall.
+Geometry gableHouse(int i) {
+    const double x0 = 15.0 * (i % 40), y0 = 15.0 * (i / 40);
+    const double corners[10][3] = {{0, 0, 0}, {10, 0, 0}, {10, 8, 0}, {0, 8, 0}, {0, 0, 6},
+                                   {10, 0, 6}, {10, 8, 6}, {0, 8, 6}, {0, 4, 9}, {10, 4, 9}};
+    Geometry g;
+    for (int p = 0; p < 10; ++p) {
+        const double lift = (i % 5 == 1 && p == 6) ? 0.003 : 0.0;
+        g.coordinates.insert(g.coordinates.end(), {x0 + corners[p][0], y0 + corners[p][1], corners[p][2] + lift});
+        g.pointIds.push_back(101 + p);
+    }
+    const std::vector<std::vector<int>> polygons = {{101, 104, 103, 102}, {101, 102, 106, 105},
+                                                    {102, 103, 107, 110, 106}, {103, 104, 108, 107},
+                                                    {104, 101, 105, 109, 108}, {105, 106, 110, 109},
+                                                    {107, 108, 109, 110}};
+    for (std::size_t k = 0; k < polygons.size(); ++k) {
+        if (i % 7 == 3 && k == 3) continue;
+        g.stream.push_back(-1);
+        g.stream.insert(g.stream.end(), polygons[k].begin(), polygons[k].end());
+        g.polygonIds.push_back(501 + static_cast<int>(k));
+    }
+    return g;
+}
+
+std::unique_ptr<HalvorFeature> load(const Geometry& g, int i) {
+    auto f = std::make_unique<HalvorFeature>("B" + std::to_string(i));
+    f->setGeometry(1, g.coordinates.data(), static_cast<int>(g.coordinates.size()), g.pointIds.data(),
+                   static_cast<int>(g.pointIds.size()), g.stream.data(), static_cast<int>(g.stream.size()),
+                   g.polygonIds.data(), static_cast<int>(g.polygonIds.size()));
+    return f;
+}
+
+std::vector<Geometry> block(int n) {
+    std::vector<Geometry> g;
+    for (int i = 0; i < n; ++i) g.push_back(gableHouse(i));
+    return g;
+}
+
+// The run's progress lines cost what the host's terminal makes them cost;
+// the benchmark measures the repair.
+struct NullBuffer : std::streambuf {
+    int overflow(int c) override { return c; }
+    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+struct Silence {
+    Silence() : out(std::cout.rdbuf(&sink)), err(std::cerr.rdbuf(&sink)) {}
+    ~Silence() {
+        std::cout.rdbuf(out);
+        std::cerr.rdbuf(err);
+    }
+    NullBuffer sink;
+    std::streambuf* out;
+    std::streambuf* err;
+};
+
+void perBuilding(benchmark::State& state) {
+    state.counters["per_building"] =
+        benchmark::Counter(static_cast<double>(state.range(0)),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_LoadFeatures(benchmark::State& state) {
+    initCppLibrary();
+    const int n = static_cast<int>(state.range(0));
+    const std::vector<Geometry> geometry = block(n);
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<HalvorFeature>> features;
+        for (int i = 0; i < n; ++i) features.push_back(load(geometry[i], i));
+        benchmark::DoNotOptimize(features.data());
+    }
+    perBuilding(state);
+}
+BENCHMARK(BM_LoadFeatures)->RangeMultiplier(10)->Range(10, 1000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+void BM_RepairAllMethodsOff(benchmark::State& state) {
+    initCppLibrary();
+    const int n = static_cast<int>(state.range(0));
+    const std::vector<Geometry> geometry = block(n);
+    std::vector<std::unique_ptr<HalvorFeature>> features;
+    for (int i = 0; i < n; ++i) features.push_back(load(geometry[i], i));
+    KelvoTest::RepairRecords records;
+    Silence quiet;
+    for (auto _ : state) {
+        SanavoClass repair;
+        records.attachTo(repair.getSettings());
+        for (auto& f : features) repair.addFeature(f.get());
+        benchmark::DoNotOptimize(repair.startSanavoMethod());
+    }
+    perBuilding(state);
+}
+BENCHMARK(BM_RepairAllMethodsOff)->RangeMultiplier(10)->Range(10, 1000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+} // namespace

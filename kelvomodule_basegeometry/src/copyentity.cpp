@@ -1,0 +1,523 @@
+#define KELVO_SOURCE "copyentity"
+
+#include "copyentity.h"
+
+#include "body.h"
+#include "coedge.h"
+#include "coordinate3d.h"
+#include "edge.h"
+#include "intcurve.h"
+#include "kelvoface.h"
+#include "kelvolog.h"
+#include "loop.h"
+#include "lump.h"
+#include "nurbscurve2d.h"
+#include "nurbscurve3d.h"
+#include "nurbssurface.h"
+#include "parcurve.h"
+#include "shell.h"
+#include "straight.h"
+#include "vertex.h"
+
+#include <cstdlib>
+#include <memory>
+#include <unordered_set>
+
+namespace Kelvo {
+
+int CopyEntity::identCounter = 0;
+int CopyEntity::liveCount = 0;
+
+namespace {
+
+// The copy carries the source's own attribute objects, in their order.
+void shareAttributes(const Entity* source, Entity* copy) {
+    if (const AttributeContainer* container = source->getAttributeContainer())
+        copy->addAttributes(container->getAttributes());
+}
+
+template <class Map, class Key>
+typename Map::mapped_type findCopy(const Map& map, const Key* source) {
+    auto found = map.find(source);
+    return found == map.end() ? nullptr : found->second;
+}
+
+// The members of a chain in link order, bounded by the chain.
+template <class T, class Next>
+std::vector<const T*> chainOf(const T* first, Next next) {
+    std::vector<const T*> members;
+    walkLinks(first, next, [&members](const T* member) { members.push_back(member); });
+    return members;
+}
+
+} // namespace
+
+CopyEntity::CopyEntity() = default;
+
+CopyEntity::~CopyEntity() {
+    deleteUntakenCopies();
+    clearMaps();
+}
+
+void CopyEntity::reset() {
+    deleteUntakenCopies();
+    inputs.clear();
+    outputs.clear();
+    clearMaps();
+    copySurfaces = true;
+}
+
+void CopyEntity::clearMaps() {
+    curves.clear();
+    parCurves.clear();
+    surfaces.clear();
+    vertices.clear();
+    edges.clear();
+    coEdges.clear();
+    loops.clear();
+    faces.clear();
+    shells.clear();
+    lumps.clear();
+    bodies.clear();
+}
+
+void CopyEntity::deleteUntakenCopies() {
+    // Collected first: a copy at count 0 is nobody's child, so deleting one
+    // never destroys another of them.
+    const std::unordered_set<const BaseEntity*> taken(outputs.begin(), outputs.end());
+    std::vector<BaseEntity*> untaken;
+    std::unordered_set<const BaseEntity*> listed;
+    auto collect = [&](const auto& map) {
+        for (const auto& entry : map) {
+            BaseEntity* copy = entry.second;
+            if (copy && copy->getRefCount() == 0 && !taken.count(copy) && listed.insert(copy).second)
+                untaken.push_back(copy);
+        }
+    };
+    collect(bodies);
+    collect(lumps);
+    collect(shells);
+    collect(faces);
+    collect(loops);
+    collect(coEdges);
+    collect(edges);
+    collect(vertices);
+    collect(parCurves);
+    collect(curves);
+    collect(surfaces);
+    // `unref` destroys only on a drop from 1.
+    for (BaseEntity* copy : untaken) delete copy;
+}
+
+bool CopyEntity::apply(const Entity* entity) {
+    const char* op = "Kelvo::CopyEntity::apply";
+    copyPartners = true;
+    if (entity) {
+        inputs.clear();
+        inputs.push_back(entity);
+    }
+    if (inputs.empty()) {
+        KLOG_ERROR(op, "no entities specified");
+        return false;
+    }
+    for (const Entity* input : inputs) {
+        if (!input) continue;
+        Entity* copy = nullptr;
+        const char* failure = nullptr;
+        if (input->isOfType(Vertex::classType)) {
+            copy = copyVertex(static_cast<const Vertex*>(input));
+            failure = "CopyEntity::copyVertex() : failed";
+        } else if (input->isOfType(Edge::classType)) {
+            copy = copyEdge(static_cast<const Edge*>(input));
+            failure = "CopyEntity::copyEdge() : failed";
+        } else if (input->isOfType(CoEdge::classType)) {
+            copyPartners = false;
+            copy = copyCoEdge(static_cast<const CoEdge*>(input));
+            failure = "CopyEntity::copyCoEdge() : failed";
+        } else if (input->isOfType(Loop::classType)) {
+            copyPartners = false;
+            copy = copyLoop(static_cast<const Loop*>(input));
+            failure = "CopyEntity::copyLoop() : failed";
+        } else if (input->isOfType(Face::classType)) {
+            copyPartners = false;
+            copy = copyFace(static_cast<const Face*>(input));
+            failure = "CopyEntity::copyFace() : failed";
+        } else if (input->isOfType(Shell::classType)) {
+            copy = copyShell(static_cast<const Shell*>(input));
+            failure = "CopyEntity::copyShell() : failed";
+        } else if (input->isOfType(Lump::classType)) {
+            copy = copyLump(static_cast<const Lump*>(input));
+            failure = "CopyEntity::copyLump() : failed";
+        } else if (input->isOfType(Body::classType)) {
+            copy = copyBody(static_cast<const Body*>(input));
+            failure = "CopyEntity::copyBody() : failed";
+        } else {
+            continue;
+        }
+        if (copy)
+            outputs.push_back(copy);
+        else
+            KLOG_ERROR(op, failure);
+    }
+    if (outputs.empty()) {
+        KLOG_ERROR(op, "no entities copied");
+        return false;
+    }
+    if (outputs.size() == inputs.size()) return true;
+    KLOG_WARNING(op, "not all entities have been copied");
+    return false;
+}
+
+Coordinate3d* CopyEntity::copyCoordinate3d(const Coordinate3d* coordinate) {
+    if (!coordinate) {
+        KLOG_ERROR("Kelvo::CopyEntity::copyCoordinate3d", "no coordinate given");
+        return nullptr;
+    }
+    auto* copy = new Coordinate3d(coordinate->point);
+    shareAttributes(coordinate, copy);
+    return copy;
+}
+
+Vertex* CopyEntity::copyVertex(const Vertex* vertex) {
+    if (!vertex) {
+        KLOG_ERROR("Kelvo::CopyEntity::copyVertex", "no vertex given");
+        return nullptr;
+    }
+    if (Vertex* found = findCopy(vertices, vertex)) return found;
+    auto* copy = new Vertex(copyCoordinate3d(vertex->getGeometry()));
+    shareAttributes(vertex, copy);
+    vertices[vertex] = copy;
+    return copy;
+}
+
+Edge* CopyEntity::copyEdge(const Edge* edge) {
+    const char* op = "Kelvo::CopyEntity::copyEdge";
+    if (!edge) {
+        KLOG_ERROR(op, "no edge given");
+        return nullptr;
+    }
+    if (Edge* found = findCopy(edges, edge)) return found;
+    Vertex* start = copyVertex(edge->getStart());
+    Vertex* end = start ? copyVertex(edge->getEnd()) : nullptr;
+    if (!start || !end) {
+        KLOG_ERROR(op, "CopyEntity::copyVertex() : failed");
+        return nullptr;
+    }
+    Curve3d* curve = copyCurve(edge->getGeometry());
+    if (!curve) {
+        KLOG_ERROR(op, "CopyEntity::copyCurve() : failed");
+        return nullptr;
+    }
+    auto* copy = new Edge(curve, edge->getSense(), start, edge->getStartParameter(), end, edge->getEndParameter());
+    shareAttributes(edge, copy);
+    edges[edge] = copy;
+    return copy;
+}
+
+CoEdge* CopyEntity::copyCoEdgeAlone(const CoEdge* coEdge) {
+    const char* op = "Kelvo::CopyEntity::copyCoEdge";
+    Edge* edge = copyEdge(coEdge->getEdge());
+    if (!edge) {
+        KLOG_ERROR(op, "CopyEntity::copyEdge() : failed");
+        return nullptr;
+    }
+    ParCurve* parCurve = nullptr;
+    if (coEdge->getParCurve()) {
+        parCurve = copyParCurve(coEdge->getParCurve());
+        if (!parCurve) {
+            KLOG_ERROR(op, "CopyEntity::copyParCurve() : failed");
+            return nullptr;
+        }
+    }
+    auto* copy = new CoEdge(edge, coEdge->getSense());
+    shareAttributes(coEdge, copy);
+    if (parCurve) copy->setParCurve(parCurve);
+    // Mapped before its partner is followed, so a partner leading back finds it.
+    coEdges[coEdge] = copy;
+    return copy;
+}
+
+CoEdge* CopyEntity::copyCoEdge(const CoEdge* coEdge) {
+    const char* op = "Kelvo::CopyEntity::copyCoEdge";
+    if (!coEdge) {
+        KLOG_ERROR(op, "no coedge given");
+        return nullptr;
+    }
+    if (CoEdge* found = findCopy(coEdges, coEdge)) return found;
+    CoEdge* first = copyCoEdgeAlone(coEdge);
+    if (!first) return nullptr;
+    // Partners are followed link by link until a copied one, none or a
+    // failure: a sound body stops after one step, a broken partner chain
+    // needs no stack in proportion to its length.
+    std::vector<const CoEdge*> chain{coEdge};
+    std::vector<CoEdge*> copies{first};
+    CoEdge* tail = nullptr;
+    bool failed = false;
+    while (copyPartners) {
+        const CoEdge* partner = chain.back()->getPartner();
+        if (!partner) break;
+        if ((tail = findCopy(coEdges, partner))) break;
+        CoEdge* partnerCopy = copyCoEdgeAlone(partner);
+        if (!partnerCopy) {
+            failed = true;
+            break;
+        }
+        chain.push_back(partner);
+        copies.push_back(partnerCopy);
+    }
+    if (failed) {
+        // One failure line per co-edge that waited for its partner's copy.
+        for (std::size_t i = 0; i < copies.size(); ++i) KLOG_ERROR(op, "CopyEntity::copyCoEdge() : failed");
+        return nullptr;
+    }
+    for (std::size_t i = copies.size(); i-- > 0;) {
+        CoEdge* partnerCopy = i + 1 < copies.size() ? copies[i + 1] : tail;
+        if (partnerCopy) {
+            copies[i]->setPartner(partnerCopy);
+            partnerCopy->setPartner(copies[i]);
+        }
+        if (chain[i]->getNext() == chain[i]) copies[i]->setNext(copies[i]);
+    }
+    return first;
+}
+
+Loop* CopyEntity::copyLoop(const Loop* loop) {
+    const char* op = "Kelvo::CopyEntity::copyLoop";
+    if (!loop) {
+        KLOG_ERROR(op, "no loop given");
+        return nullptr;
+    }
+    if (Loop* found = findCopy(loops, loop)) return found;
+    if (!loop->getStart()) {
+        KLOG_ERROR(op, "loop has no coedge");
+        return nullptr;
+    }
+    std::vector<CoEdge*> ring;
+    for (const CoEdge* coEdge : chainOf(loop->getStart(), [](const CoEdge* c) { return c->getNext(); })) {
+        CoEdge* copy = copyCoEdge(coEdge);
+        if (!copy) {
+            KLOG_ERROR(op, "CopyEntity::copyCoEdge() : failed");
+            return nullptr;
+        }
+        ring.push_back(copy);
+    }
+    // The copy's ring is closed even where the source chain was open.
+    for (std::size_t i = 0; i < ring.size(); ++i) ring[i]->setNext(ring[(i + 1) % ring.size()]);
+    auto* copy = new Loop(ring.front());
+    shareAttributes(loop, copy);
+    loops[loop] = copy;
+    return copy;
+}
+
+Face* CopyEntity::copyFace(const Face* face) {
+    const char* op = "Kelvo::CopyEntity::copyFace";
+    if (!face) {
+        KLOG_ERROR(op, "no face given");
+        return nullptr;
+    }
+    if (Face* found = findCopy(faces, face)) return found;
+    Surface* surface = copySurface(face->getSurface());
+    if (!surface) {
+        KLOG_ERROR(op, "CopyEntity::copySurface() : failed");
+        return nullptr;
+    }
+    if (!face->getLoop()) {
+        KLOG_ERROR(op, "face has no loop");
+        return nullptr;
+    }
+    std::vector<Loop*> chain;
+    for (const Loop* loop : chainOf(face->getLoop(), [](const Loop* l) { return l->getNext(); })) {
+        Loop* copy = copyLoop(loop);
+        if (!copy) {
+            KLOG_ERROR(op, "CopyEntity::copyLoop() : failed");
+            return nullptr;
+        }
+        chain.push_back(copy);
+    }
+    for (std::size_t i = 0; i + 1 < chain.size(); ++i) chain[i]->setNext(chain[i + 1]);
+    auto* copy = new Face(surface, chain.front(), face->getSense());
+    shareAttributes(face, copy);
+    faces[face] = copy;
+    return copy;
+}
+
+Shell* CopyEntity::copyShell(const Shell* shell) {
+    const char* op = "Kelvo::CopyEntity::copyShell";
+    if (!shell) {
+        KLOG_ERROR(op, "no shell given");
+        return nullptr;
+    }
+    if (Shell* found = findCopy(shells, shell)) return found;
+    if (!shell->getFace()) {
+        KLOG_ERROR(op, "shell has no face");
+        return nullptr;
+    }
+    std::vector<Face*> chain;
+    for (const Face* face : chainOf(shell->getFace(), [](const Face* f) { return f->getNext(); })) {
+        Face* copy = copyFace(face);
+        if (!copy) {
+            KLOG_ERROR(op, "CopyEntity::copyFace() : failed");
+            return nullptr;
+        }
+        chain.push_back(copy);
+    }
+    for (std::size_t i = 0; i + 1 < chain.size(); ++i) chain[i]->setNext(chain[i + 1]);
+    auto* copy = new Shell(chain.front());
+    shareAttributes(shell, copy);
+    shells[shell] = copy;
+    return copy;
+}
+
+Lump* CopyEntity::copyLump(const Lump* lump) {
+    const char* op = "Kelvo::CopyEntity::copyLump";
+    if (!lump) {
+        KLOG_ERROR(op, "no lump given");
+        return nullptr;
+    }
+    if (Lump* found = findCopy(lumps, lump)) return found;
+    if (!lump->getShell()) {
+        KLOG_ERROR(op, "lump has no shell");
+        return nullptr;
+    }
+    std::vector<Shell*> chain;
+    for (const Shell* shell : chainOf(lump->getShell(), [](const Shell* s) { return s->getNext(); })) {
+        Shell* copy = copyShell(shell);
+        if (!copy) {
+            KLOG_ERROR(op, "CopyEntity::copyShell() : failed");
+            return nullptr;
+        }
+        chain.push_back(copy);
+    }
+    for (std::size_t i = 0; i + 1 < chain.size(); ++i) chain[i]->setNext(chain[i + 1]);
+    auto* copy = new Lump(chain.front());
+    shareAttributes(lump, copy);
+    lumps[lump] = copy;
+    return copy;
+}
+
+Body* CopyEntity::copyBody(const Body* body) {
+    const char* op = "Kelvo::CopyEntity::copyBody";
+    if (!body) {
+        KLOG_ERROR(op, "CopyEntity::copyBody() : no body given");
+        return nullptr;
+    }
+    if (Body* found = findCopy(bodies, body)) return found;
+    if (!body->getLump()) {
+        KLOG_ERROR(op, "body has no lump");
+        return nullptr;
+    }
+    std::vector<Lump*> chain;
+    for (const Lump* lump : chainOf(body->getLump(), [](const Lump* l) { return l->getNext(); })) {
+        Lump* copy = copyLump(lump);
+        if (!copy) {
+            KLOG_ERROR(op, "CopyEntity::copyLump() : failed");
+            return nullptr;
+        }
+        chain.push_back(copy);
+    }
+    for (std::size_t i = 0; i + 1 < chain.size(); ++i) chain[i]->setNext(chain[i + 1]);
+    auto* copy = new Body(chain.front());
+    shareAttributes(body, copy);
+    bodies[body] = copy;
+    return copy;
+}
+
+Surface* CopyEntity::copySurface(const Surface* surface) {
+    const char* op = "Kelvo::CopyEntity::copySurface";
+    if (!surface) {
+        KLOG_ERROR(op, "no surface given");
+        return nullptr;
+    }
+    // The copy takes a reference of the source's own surface.
+    if (!copySurfaces) return const_cast<Surface*>(surface);
+    if (Surface* found = findCopy(surfaces, surface)) return found;
+    Surface* copy = nullptr;
+    if (surface->isOfType(NurbsSurface::classType))
+        copy = new NurbsSurface(static_cast<const NurbsSurface*>(surface)->surface);
+    else if (surface->isOfType(Plane::classType))
+        copy = new Plane(static_cast<const Plane*>(surface)->getPlane());
+    else {
+        KLOG_WARNING(op, "type not supported");
+        return nullptr;
+    }
+    shareAttributes(surface, copy);
+    surfaces[surface] = copy;
+    return copy;
+}
+
+Curve3d* CopyEntity::copyCurve(const Curve3d* curve) {
+    const char* op = "Kelvo::CopyEntity::copyCurve";
+    if (!curve) {
+        KLOG_ERROR(op, "no curve given");
+        return nullptr;
+    }
+    if (Curve3d* found = findCopy(curves, curve)) return found;
+    Curve3d* copy = nullptr;
+    if (curve->isOfType(Straight::classType)) {
+        copy = new Straight(static_cast<const Straight*>(curve)->getCurve());
+    } else if (curve->isOfType(IntCurve::classType)) {
+        const auto* source = static_cast<const IntCurve*>(curve);
+        if (!source->getCurve3d()) {
+            KLOG_ERROR(op, "intcurve has no nurbscurve3d");
+            return nullptr;
+        }
+        // Held here until the new intersection curve adopts them.
+        std::unique_ptr<NurbsCurve3d> curve3d(new NurbsCurve3d(source->getCurve3d()->getCurve()));
+        std::unique_ptr<NurbsCurve2d> curve2d1, curve2d2;
+        if (source->getCurve2d1()) curve2d1.reset(new NurbsCurve2d(source->getCurve2d1()->getCurve()));
+        if (source->getCurve2d2()) curve2d2.reset(new NurbsCurve2d(source->getCurve2d2()->getCurve()));
+        Surface* surface1 = nullptr;
+        Surface* surface2 = nullptr;
+        if (source->getSurface1() && !(surface1 = copySurface(source->getSurface1()))) {
+            KLOG_ERROR(op, "CopyEntity::copySurface() : failed");
+            return nullptr;
+        }
+        if (source->getSurface2() && !(surface2 = copySurface(source->getSurface2()))) {
+            KLOG_ERROR(op, "CopyEntity::copySurface() : failed");
+            return nullptr;
+        }
+        auto* intCurve = new IntCurve(curve3d.get(), source->getValue(), surface1, surface2, curve2d1.get(),
+                                      curve2d2.get());
+        if (!intCurve->getCurve3d()) {
+            // The constructor refused the parts and has said why.
+            delete intCurve;
+            return nullptr;
+        }
+        curve3d.release();
+        curve2d1.release();
+        curve2d2.release();
+        copy = intCurve;
+    } else {
+        return nullptr;
+    }
+    shareAttributes(curve, copy);
+    curves[curve] = copy;
+    return copy;
+}
+
+ParCurve* CopyEntity::copyParCurve(const ParCurve* parCurve) {
+    const char* op = "Kelvo::CopyEntity::copyParCurve";
+    if (!parCurve) {
+        KLOG_ERROR(op, "no curve given");
+        return nullptr;
+    }
+    if (ParCurve* found = findCopy(parCurves, parCurve)) return found;
+    ParCurve* copy = nullptr;
+    if (!parCurve->getReferencedCurve()) {
+        // The 2-D curve is shared, not copied.
+        copy = new ParCurve(parCurve->getCurve2d(), parCurve->isReversed());
+    } else {
+        Curve3d* referenced = copyCurve(parCurve->getReferencedCurve());
+        if (!referenced) {
+            KLOG_ERROR(op, "CopyEntity::copyCurve() : failed");
+            return nullptr;
+        }
+        copy = new ParCurve(static_cast<IntCurve*>(referenced), std::abs(parCurve->getIndex()),
+                            parCurve->isReversed());
+    }
+    parCurves[parCurve] = copy;
+    shareAttributes(parCurve, copy);
+    return copy;
+}
+
+} // namespace Kelvo

@@ -1,0 +1,109 @@
+// Structural copy of B-rep entities: a body (or any part of one) rebuilt
+// from new entities, wired as the source is.
+#ifndef KELVO_COPYENTITY_H
+#define KELVO_COPYENTITY_H
+
+#include "action.h"
+
+#include <unordered_map>
+#include <vector>
+
+namespace Kelvo {
+
+class Body;
+class CoEdge;
+class Coordinate3d;
+class Curve3d;
+class Edge;
+class Entity;
+class Face;
+class Loop;
+class Lump;
+class ParCurve;
+class Shell;
+class Surface;
+class Vertex;
+
+// Copies bodies, lumps, shells, faces, loops, co-edges, edges and vertices.
+// Each source entity is copied once per action: what the source shares, the
+// copy shares. Copies carry the very attribute objects of their sources.
+// Owns: nothing while the copies are in use; `inputs`, `outputs` and the
+// maps hold plain pointers.
+// Refers to: its inputs, and the copies it made (in `outputs` and the maps).
+// When it dies or is reset it deletes the copies that nothing took up (count
+// 0, not among the outputs: the remains of a failed copy, partner co-edges
+// that joined no loop); so it must be destroyed or reset before the
+// outputs are released. An output at count 0 belongs to whoever takes it.
+// Not registered: its type is 0.
+class CopyEntity : public Action {
+public:
+    static int identCounter;
+    static int liveCount;
+
+    CopyEntity();
+    ~CopyEntity() override;
+    CopyEntity(const CopyEntity&) = delete;
+    CopyEntity& operator=(const CopyEntity&) = delete;
+
+    int getIdent() const override { return ident.value(); }
+    Type getType() const override { return Type(); }
+    bool isOfType(Type) const override { return false; }
+
+    // A given entity replaces the inputs; null copies the inputs already
+    // listed. True when every input was copied. Outputs and maps persist
+    // until `reset`: a second call appends and reuses the copies made.
+    bool apply(const Entity* entity) override;
+    // Empties the lists and maps (deleting the copies nothing took up) and
+    // switches `copySurfaces` on.
+    void reset() override;
+
+    // Each returns the copy (made now or earlier in this action) or null.
+    Vertex* copyVertex(const Vertex* vertex);
+    Edge* copyEdge(const Edge* edge);
+    CoEdge* copyCoEdge(const CoEdge* coEdge);
+    Loop* copyLoop(const Loop* loop);
+    Face* copyFace(const Face* face);
+    Shell* copyShell(const Shell* shell);
+    Lump* copyLump(const Lump* lump);
+    Body* copyBody(const Body* body);
+    // Straight and IntCurve only; any other curve gives null silently.
+    Curve3d* copyCurve(const Curve3d* curve);
+    ParCurve* copyParCurve(const ParCurve* parCurve);
+    // With `copySurfaces` off, the source surface itself (not mapped).
+    Surface* copySurface(const Surface* surface);
+
+    std::vector<const Entity*> inputs;
+    std::vector<Entity*> outputs;
+    // Also copy the partner of each copied co-edge; set by `apply`.
+    bool copyPartners = true;
+    // Off: copied faces and intersection curves use the source surfaces.
+    bool copySurfaces = true;
+
+private:
+    template <class T>
+    using CopyMap = std::unordered_map<const T*, T*>;
+
+    Coordinate3d* copyCoordinate3d(const Coordinate3d* coordinate);
+    // Builds one co-edge copy without following its partner.
+    CoEdge* copyCoEdgeAlone(const CoEdge* coEdge);
+    void deleteUntakenCopies();
+    void clearMaps();
+
+    CopyMap<Curve3d> curves;
+    CopyMap<ParCurve> parCurves;
+    CopyMap<Surface> surfaces;
+    CopyMap<Vertex> vertices;
+    CopyMap<Edge> edges;
+    CopyMap<CoEdge> coEdges;
+    CopyMap<Loop> loops;
+    CopyMap<Face> faces;
+    CopyMap<Shell> shells;
+    CopyMap<Lump> lumps;
+    CopyMap<Body> bodies;
+
+    ClassLevel<CopyEntity> ident;
+};
+
+} // namespace Kelvo
+
+#endif

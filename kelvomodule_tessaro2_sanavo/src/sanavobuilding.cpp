@@ -1,0 +1,181 @@
+#define KELVO_SOURCE "sanavobuilding"
+#include "sanavobuilding.h"
+
+#include "body.h"
+#include "brepobject_navigate.h"
+#include "copyentity.h"
+#include "halvorfeature.h"
+#include "healresult.h"
+#include "kelvolog.h"
+#include "sanavoclass.h"
+#include "trackchanges.h"
+
+#include <iostream>
+#include <memory>
+#include <unordered_map>
+
+namespace Kelvo {
+
+Type& SanavoBuilding::classType = RepairType::SanavoBuilding;
+int SanavoBuilding::identCounter = 0;
+int SanavoBuilding::liveCount = 0;
+void SanavoBuilding::initClass() {
+    registerClass(classType, "SanavoBuilding", "Topology", &Topology::initClass);
+}
+
+SanavoBuilding::SanavoBuilding(HalvorFeature* feature, Body* body, TrackChanges* changes)
+    : trackChanges(changes), name(feature->getName()), featureNumber(feature->getRunIndex()) {
+    CopyEntity copier;
+    copier.copySurfaces = true;
+    copier.apply(body);
+    Body* copy = nullptr;
+    if (!copier.outputs.empty() && copier.outputs.front() && copier.outputs.front()->isOfType(Body::classType))
+        copy = static_cast<Body*>(copier.outputs.front());
+    // A copy that is not a body (none is made) is freed with the action's
+    // outputs below.
+    setWorkingBody(copy);
+    features.push_back(feature);
+    originalBodies.push_back(body);
+}
+
+SanavoBuilding::~SanavoBuilding() { setWorkingBody(nullptr); }
+
+void SanavoBuilding::setWorkingBody(Body* body) {
+    if (body) body->ref();
+    Body* old = workingBody;
+    workingBody = body;
+    if (old) old->unref();
+}
+
+namespace {
+
+// First entity of each identifier, in list order.
+template <class List, class Id>
+std::unordered_map<int, typename List::value_type> indexById(const List& list, Id id) {
+    std::unordered_map<int, typename List::value_type> index;
+    index.reserve(list.size());
+    for (auto* e : list) index.emplace(id(e), e);
+    return index;
+}
+
+void line(const std::string& text) {
+    std::cout << text;
+    endLine(std::cout);
+}
+
+} // namespace
+
+void setTrackChanges(SanavoBuilding* building) {
+    line(" setTrackChanges for Building " + building->getName());
+    TrackChanges* tc = building->getTrackChanges();
+    if (building->isRemoved()) {
+        for (Body* original : building->originalBodies) {
+            for (Vertex* v : getAllVerticesForBody(original)) tc->deleteVertex(v);
+            for (Face* f : getAllFacesForBody(original)) tc->deleteFace(f);
+        }
+        return;
+    }
+    Body* original = building->originalBodies.front();
+    Body* working = building->getWorkingBody();
+    const VertexList workingVertices = getAllVerticesForBody(working);
+    const FaceList workingFaces = getAllFacesForBody(working);
+
+    const auto vertexById = indexById(workingVertices, [](Vertex* v) { return TrackChanges::getPointID(v); });
+    for (Vertex* v : getAllVerticesForBody(original)) {
+        const int id = TrackChanges::getPointID(v);
+        if (id < 0) continue;
+        const auto found = vertexById.find(id);
+        if (found != vertexById.end())
+            tc->changeVertex(found->second);
+        else
+            tc->deleteVertex(v);
+    }
+    const auto faceById = indexById(workingFaces, [](Face* f) { return TrackChanges::getPolygonID(f); });
+    for (Face* f : getAllFacesForBody(original)) {
+        const int id = TrackChanges::getPolygonID(f);
+        if (id < 0) continue;
+        const auto found = faceById.find(id);
+        if (found != faceById.end())
+            tc->changeFace(found->second);
+        else
+            tc->deleteFace(f);
+    }
+    for (Vertex* v : workingVertices)
+        if (TrackChanges::getPointID(v) == -1) tc->addVertex(v);
+    tc->addFaces(working);
+}
+
+namespace {
+
+void vertexLine(Vertex* v, bool withAddress) {
+    std::cout << "        " << TrackChanges::getPointID(v) << "  ";
+    const Point3d p = v->getLabelPoint();
+    printPoint3d(std::cout, &p);
+    if (withAddress) std::cout << " " << static_cast<const void*>(v);
+    endLine(std::cout);
+}
+
+void reportVertex(HealResult& result, const char* heading, Vertex* v) {
+    line(heading);
+    vertexLine(v, false);
+    const Point3d p = v->getLabelPoint();
+    result.addChangedOrAddedVertex(TrackChanges::getPointID(v), p.x, p.y, p.z);
+}
+
+void reportFace(HealResult& result, const char* heading, Face* f, bool withAddresses) {
+    line(heading);
+    const int id = TrackChanges::getPolygonID(f);
+    line("     Polygon ID : " + std::to_string(id));
+    line("     Vertex IDs : ");
+    PolygonStream stream;
+    bool first = true;
+    walkFaceLoops(f, [&](Loop* loop) {
+        if (first) {
+            stream.push_back(polygonStreamStart);
+            first = false;
+        } else {
+            line("       innerLoop ");
+            stream.push_back(polygonStreamHole);
+        }
+        for (Vertex* v : getAllVerticesForLoop(loop)) {
+            vertexLine(v, withAddresses);
+            stream.push_back(TrackChanges::getPointID(v));
+        }
+    });
+    result.addChangedOrAddedPolygon(id, std::move(stream));
+}
+
+const char* const kDashes = "--------------------------- ";
+
+} // namespace
+
+void SanavoClass::setAllTrackChanges() {
+    for (SanavoBuilding* b : buildings) setTrackChanges(b);
+}
+
+void SanavoClass::collectHealResults() {
+    endLine(std::cout);
+    line(kDashes);
+    line("--- HEAL RESULT ----------- ");
+    line(kDashes);
+    for (SanavoBuilding* b : buildings) {
+        auto result = std::make_unique<HealResult>();
+        HalvorFeature* key = b->features.front();
+        line(" Changes for Building : " + b->getName());
+        TrackChanges* tc = b->getTrackChanges();
+        for (Vertex* v : tc->getNewVertices()) reportVertex(*result, "  new Vertex : ", v);
+        for (Face* f : tc->getNewFaces()) reportFace(*result, "  new Polygon : ", f, false);
+        for (Vertex* v : tc->getChangedVertices()) reportVertex(*result, "  changed Vertex : ", v);
+        for (Face* f : tc->getChangedFaces()) reportFace(*result, "  changed Polygon : ", f, true);
+        for (int id : tc->getDeletedPolygonIDs()) {
+            line("  delete Polygon : ");
+            line("     Polygon ID : " + std::to_string(id));
+            result->addChangedOrAddedPolygon(id, PolygonStream{});
+        }
+        keepHealResult(key, std::move(result));
+        line(kDashes);
+        line(kDashes);
+    }
+}
+
+} // namespace Kelvo

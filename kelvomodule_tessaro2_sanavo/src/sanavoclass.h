@@ -1,0 +1,150 @@
+// One automatic repair of a group of buildings for the host: the features
+// of the run, a body and a repair building for each, the methods the
+// settings switch on with integrity checks between them, the move back,
+// the output files and one heal result per feature.
+#ifndef KELVO_SANAVOCLASS_H
+#define KELVO_SANAVOCLASS_H
+
+#include "kelvobase.h"
+#include "sanavomethods.h"
+#include "settings.h"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class HealResult;
+
+namespace Kelvo {
+
+class Body;
+class BodyIntegrityCheck;
+class HalvorFeature;
+class SanavoBuilding;
+class TrackChanges;
+
+// How the rotate/plane round loop ended.
+struct SweepRounds {
+    int rounds = 0;
+    bool stoppedAtBackstop = false;
+};
+
+// The alternating sweep rounds: a rotate round (when `useRotate`) and a
+// plane round (when `usePlane`); afterwards a rotate round follows only a
+// plane round that changed something and a plane round only a rotate round
+// that changed something. Each round returns whether it changed anything. At
+// most `maxRounds` rounds run, so a round that always reports a change
+// cannot hang the run.
+SweepRounds runSweepRounds(bool useRotate, bool usePlane, const std::function<bool()>& rotateRound,
+                           const std::function<bool()>& planeRound, long maxRounds);
+
+// The backstop of the round loop: max(1000, 100 x the largest initial face
+// count of a building).
+long sweepRoundLimit(std::size_t largestFaceCount);
+
+// The repair object.
+// Owns: its per-run state (one reference of each original and final body,
+// the buildings, the change tracking of each), the settings holder made with
+// it (not the records, not a holder the host sets), the integrity checker,
+// and every heal result not yet handed to the host.
+// Refers to: the features (the host's), a holder set by the host.
+// Clears when it dies: everything it owns; results already handed out stay
+// the host's.
+class SanavoClass : public Base {
+    KELVO_CLASS(SanavoClass)
+    SanavoClass();
+    ~SanavoClass() override;
+    SanavoClass(const SanavoClass&) = delete;
+    SanavoClass& operator=(const SanavoClass&) = delete;
+
+    // The run: 0, or 2 when the feature list holds a null pointer (nothing
+    // else happens then). Starts from fresh per-run lists; heal results of
+    // earlier runs are kept.
+    int startSanavoMethod();
+
+    void addFeature(HalvorFeature* feature) { features.push_back(feature); }
+    const std::vector<HalvorFeature*>& getFeatures() const { return features; }
+
+    SanavoSettings* getSettings() const { return settings; }
+    // A holder of the host's; the one this object made stays unchanged.
+    void setSettings(SanavoSettings* holder) { settings = holder; }
+
+    // The first run's result for the feature; null when there is none or
+    // the host has deleted it. `getHealResult` marks it as the host's.
+    HealResult* findHealResult(const HalvorFeature* feature) const;
+    HealResult* getHealResult(const HalvorFeature* feature);
+    // The host deleted `result`: its entry stays, empty, so a later run does
+    // not fill it again.
+    void healResultDeleted(const HealResult* result);
+    // The feature is gone: its entries go (results never handed out are
+    // freed) and its places in the feature list become null.
+    void featureDisposed(const HalvorFeature* feature);
+
+    // Releases what the runs built (bodies, buildings, tracking); the
+    // features, settings and heal results stay.
+    void releaseRunState();
+
+    // For every live repair object.
+    static void healResultDeletedEverywhere(const HealResult* result);
+    static void featureDisposedEverywhere(const HalvorFeature* feature);
+
+    // Marks every building whose working body is null as removed.
+    void removeBuildingsWithoutBody();
+    // Takes one reference of the body.
+    void addFinalBody(Body* body);
+
+    const std::vector<Body*>& getOriginalBodies() const { return originalBodies; }
+    const std::vector<Body*>& getFinalBodies() const { return finalBodies; }
+    const std::vector<SanavoBuilding*>& getBuildings() const { return buildings; }
+    BodyIntegrityCheck* getIntegrityChecker() const { return integrityChecker.get(); }
+
+    // Change tracking of every building; then one heal result per building.
+    void setAllTrackChanges();
+    void collectHealResults();
+
+    // The methods the run calls; defaults write a TODO line.
+    RepairMethods methods;
+
+private:
+    struct HealResultEntry {
+        HealResult* result = nullptr; // null once the host deleted it
+        bool handedOut = false;
+    };
+
+    // The settings as the run reads them.
+    SanavoSettings_Export& exportSettings() const { return *settings->exportSettings; }
+    SanavoSettings_General& generalSettings() const { return *settings->generalSettings; }
+
+    void buildBuildings();
+    void checkOriginalBodies();
+    void checkBuilding(SanavoBuilding* building, bool verbose);
+    void checkPresentBuildings(const char* heading, const char* endLine);
+    void runPlanarity(IVObjectWriter& writer);
+    void runMerge(IVObjectWriter& writer);
+    void runSweeps(IVObjectWriter& writer);
+    bool runSweepRound(IVObjectWriter& writer, bool rotate);
+    void runUnion(IVObjectWriter& writer);
+    void compare(const char* dashes, const char* startText, const char* endText);
+    void moveBack();
+    void writeOutputFiles();
+    // Stores the result unless the key has one: then the new one is freed.
+    void keepHealResult(HalvorFeature* key, std::unique_ptr<HealResult> result);
+
+    std::vector<Body*> originalBodies;
+    std::vector<Body*> finalBodies;
+    std::vector<SanavoBuilding*> buildings;
+    std::vector<HalvorFeature*> features;
+    std::unique_ptr<SanavoSettings> ownSettings;
+    SanavoSettings* settings = nullptr;
+    std::unique_ptr<BodyIntegrityCheck> integrityChecker;
+    std::unordered_map<const HalvorFeature*, HealResultEntry> healResults;
+    std::unordered_map<const HealResult*, const HalvorFeature*> healResultKeys;
+    std::vector<std::unique_ptr<TrackChanges>> trackings;
+    std::size_t largestFaceCount = 0;
+};
+
+} // namespace Kelvo
+
+#endif

@@ -1,0 +1,122 @@
+// The intermediate Inventor files: their names and where they go.
+#include "ivobjectwriter.h"
+
+#include "brephandlingfixtures.h"
+#include "ivreader.h"
+#include "repairrecords.h"
+#include "sanavobuilding.h"
+#include "healresult.h"
+#include "sanavoclass.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+using namespace Kelvo;
+using namespace KelvoTest;
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(IVObjectWriterNames, TagsRoundStepAndAOneTimeSuffix) {
+    struct Step { const char* tag; int round; int step; const char* suffix; const char* name; };
+    // Each step changes the writer as given (a null tag or suffix, or -2,
+    // leaves that part alone) and then names the next file of building B.
+    const Step steps[] = {
+        {nullptr, -2, -2, nullptr, "B___"},
+        {"p", -2, -2, nullptr, "B_p__"},
+        {"m", -2, -2, nullptr, "B_pm__"},
+        {"rs", 3, -2, "_1(sweep)", "B_pmrs_3___1(sweep)"},
+        {nullptr, -2, -2, nullptr, "B_pmrs_3_"},
+        {nullptr, 7, 2, nullptr, "B_pmrs_7_2"},
+        {nullptr, -1, 0, nullptr, "B_pmrs__0"},
+    };
+    IVObjectWriter w;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        if (s.tag) w.appendTag(s.tag);
+        if (s.round != -2) w.setRound(s.round);
+        if (s.step != -2) w.setStep(s.step);
+        if (s.suffix) w.suffix = s.suffix;
+        EXPECT_EQ(w.takeFileName("B"), s.name);
+    }
+
+    w.suffix = "kept";
+    EXPECT_EQ(w.getLabel(), "_pmrs__0");
+    EXPECT_EQ(w.suffix, "kept") << "the label leaves the suffix";
+    EXPECT_EQ(w.takeFileName("../x"), "_._x_pmrs__0_kept") << "the host's name is made a safe component";
+}
+
+class IVObjectWriterFiles : public LeakCheckedTest {
+protected:
+    void SetUp() override {
+        startBrepHandlingLibrary();
+        SanavoBuilding::initClass();
+        LeakCheckedTest::SetUp();
+        char pattern[] = "/tmp/kelvo_ivfiles_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        previous = fs::current_path();
+        fs::current_path(dir);
+        fs::create_directory("_ivFiles");
+    }
+    void TearDown() override {
+        fs::current_path(previous);
+        fs::remove_all(dir);
+        LeakCheckedTest::TearDown();
+    }
+
+    fs::path dir, previous;
+};
+
+TEST_F(IVObjectWriterFiles, EveryPresentBuildingIsWrittenInsideTheDirectory) {
+    SanavoClass repair;
+    std::vector<std::unique_ptr<HalvorFeature>> features;
+    const char* const names[] = {"B", "../x", "GONE", "INVALID"};
+    for (const char* name : names) {
+        features.push_back(makeFeature(unitCubeGeometry(), name));
+        repair.addFeature(features.back().get());
+    }
+    RepairRecords records;
+    records.sweep.usePlanarity = true;
+    records.exportSettings.writeIntermediateIV = true;
+    records.attachTo(repair.getSettings());
+    // The planarity pass writes the files of the present buildings.
+    repair.methods.planarity = [](SanavoBuilding* building, SanavoSettings*, IVObjectWriter*) {
+        if (building->getName() == "GONE") building->setWorkingBody(nullptr);
+    };
+    MaskedCapture capture;
+    ASSERT_EQ(repair.startSanavoMethod(), 0);
+    EXPECT_NE(capture.out().find("   -> writeIVObject (new) : B_p__\n"), std::string::npos);
+    EXPECT_NE(capture.out().find("   -> writeIVObject (new) : _._x_p__\n"), std::string::npos);
+    EXPECT_EQ(capture.out().find("GONE_p__"), std::string::npos) << "a removed building is not written";
+
+    EXPECT_TRUE(fs::exists("_ivFiles/B_p__.iv"));
+    EXPECT_TRUE(fs::exists("_ivFiles/_._x_p__.iv"));
+    EXPECT_FALSE(fs::exists("x_p__.iv")) << "nothing outside the directory";
+    const InventorReadResult read = readInventorFile("_ivFiles/B_p__.iv");
+    EXPECT_TRUE(read.ok) << read.errors;
+    ASSERT_TRUE(read.hasBox);
+    EXPECT_NEAR(read.max[0], 1.0, 1e-6) << "the building's working body";
+
+    // An invalid building is still present: the writer writes it.
+    SanavoBuilding* invalid = repair.getBuildings()[3];
+    invalid->setValid(false);
+    IVObjectWriter w;
+    w.appendTag("x");
+    w.writeIVObjectForAllBuildings(&repair);
+    EXPECT_TRUE(fs::exists("_ivFiles/INVALID_x__.iv"));
+    EXPECT_FALSE(fs::exists("_ivFiles/GONE_x__.iv"));
+    EXPECT_EQ(getBuildingIdText(invalid), "3");
+
+    for (HalvorFeature* f : repair.getFeatures())
+        if (HealResult* r = repair.getHealResult(f)) {
+            repair.healResultDeleted(r);
+            delete r;
+        }
+}
+
+} // namespace
