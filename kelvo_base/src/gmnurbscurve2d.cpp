@@ -11,12 +11,12 @@
 
 namespace Kelvo {
 
+// Every co-edge of a body gets one: built in place, one allocation per
+// member.
 GmNurbsCurve2d::GmNurbsCurve2d(const Point2d& start, const Point2d& end)
-    : GmCurve(CurveForm::OPEN), degree(1), valid(true) {
-    controlPoints.emplace_back(start.x, start.y, 1.0);
-    controlPoints.emplace_back(end.x, end.y, 1.0);
-    knots = KnotVector(std::vector<double>{0.0, 0.0, 1.0, 1.0});
-}
+    : GmCurve(CurveForm::OPEN), degree(1),
+      controlPoints{ControlPoint2d(start.x, start.y, 1.0), ControlPoint2d(end.x, end.y, 1.0)},
+      knots(std::vector<double>{0.0, 0.0, 1.0, 1.0}), valid(true) {}
 
 GmNurbsCurve2d::GmNurbsCurve2d(const GmNurbsCurve2d& other) : GmCurve(other) { assignFrom(other); }
 

@@ -24,8 +24,9 @@
 #include "tspolygonns.h"
 #include "vertex.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <new>
-#include <unordered_map>
 #include <vector>
 
 namespace Kelvo {
@@ -54,6 +55,76 @@ void releaseAll(std::vector<T*>& list) {
     }
 }
 
+// Pointer-keyed look-up table with open addressing: one probe into a flat
+// array per look-up, where a node-based map would allocate per entry and
+// miss the cache twice. The first value stored for a key stays.
+template <class Key, class Value>
+class PointerTable {
+public:
+    explicit PointerTable(std::size_t expected) { resize(2 * expected); }
+
+    Value* find(const Key* key) const {
+        for (std::size_t i = start(key);; i = (i + 1) & (slots.size() - 1)) {
+            if (slots[i].key == key) return slots[i].value;
+            if (!slots[i].key) return nullptr;
+        }
+    }
+
+    // Keeps an existing entry of the key.
+    void insert(const Key* key, Value* value) {
+        if (2 * (used + 1) > slots.size()) grow();
+        place(key, value);
+    }
+
+private:
+    struct Slot {
+        const Key* key = nullptr;
+        Value* value = nullptr;
+    };
+
+    // Fibonacci hashing: the high bits of the product mix every bit of the
+    // address.
+    std::size_t start(const Key* key) const {
+        const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key));
+        return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> shift);
+    }
+
+    // At least `wanted` slots, a power of two.
+    void resize(std::size_t wanted) {
+        std::size_t capacity = 16;
+        shift = 60;
+        while (capacity < wanted) {
+            capacity *= 2;
+            --shift;
+        }
+        slots.assign(capacity, Slot());
+    }
+
+    void place(const Key* key, Value* value) {
+        for (std::size_t i = start(key);; i = (i + 1) & (slots.size() - 1)) {
+            if (slots[i].key == key) return;
+            if (!slots[i].key) {
+                slots[i] = {key, value};
+                ++used;
+                return;
+            }
+        }
+    }
+
+    void grow() {
+        std::vector<Slot> old;
+        old.swap(slots);
+        resize(2 * old.size());
+        used = 0;
+        for (const Slot& slot : old)
+            if (slot.key) place(slot.key, slot.value);
+    }
+
+    std::vector<Slot> slots;
+    unsigned shift = 60;
+    std::size_t used = 0;
+};
+
 // One build of a body from a mesh. Until the body owns them, the build
 // holds one reference of every vertex and face it made and of every part
 // of the face being built, so that a build that stops half-way leaves
@@ -65,11 +136,9 @@ class BodyBuilder {
 public:
     BodyBuilder(TSMeshSurfaceNs* mesh, TrackChanges* changes, const char* operation)
         : mesh(mesh), changes(changes), feature(changes ? changes->getFeature() : nullptr),
-          operation(operation) {
-        const std::size_t polygons = mesh->getPolygons().size();
-        vertexByCoordinate.reserve(polygons * 2);
-        edgeByHalfEdge.reserve(polygons * 4);
-        faces.reserve(polygons);
+          operation(operation), vertexByCoordinate(mesh->getPolygons().size() * 2),
+          edgeByHalfEdge(mesh->getPolygons().size() * 4) {
+        faces.reserve(mesh->getPolygons().size());
     }
     ~BodyBuilder() {
         releaseAll(pending);
@@ -132,25 +201,28 @@ private:
         }
         std::vector<CoEdge*> coEdges;
         coEdges.reserve(ring.size());
+        // In a linked ring each side starts where the one before ends.
+        Vertex* previousEnd = nullptr;
         for (HalfEdge* halfEdge : ring) {
             if (!halfEdge || !halfEdge->getStart() || !halfEdge->getEnd()) {
                 KLOG_ERROR(operation, "half-edge without start or end coordinate in polygon " << getLabel(polygon));
                 return nullptr;
             }
-            coEdges.push_back(makeCoEdge(halfEdge));
+            coEdges.push_back(makeCoEdge(halfEdge, previousEnd));
         }
         for (std::size_t i = 0; i < coEdges.size(); ++i) coEdges[i]->setNext(coEdges[(i + 1) % coEdges.size()]);
         return holdPending(new Loop(coEdges.front()));
     }
 
-    CoEdge* makeCoEdge(HalfEdge* halfEdge) {
-        Edge* partnerEdge = nullptr;
-        if (halfEdge->getPartner()) {
-            auto found = edgeByHalfEdge.find(halfEdge->getPartner());
-            if (found != edgeByHalfEdge.end()) partnerEdge = found->second;
-        }
-        Vertex* start = vertexFor(halfEdge->getStart());
+    // `previousEnd` is the end vertex of the ring's side before (null for
+    // the first side) and becomes this side's end vertex.
+    CoEdge* makeCoEdge(HalfEdge* halfEdge, Vertex*& previousEnd) {
+        Edge* partnerEdge = halfEdge->getPartner() ? edgeByHalfEdge.find(halfEdge->getPartner()) : nullptr;
+        Vertex* start = previousEnd && previousEnd->getGeometry() == halfEdge->getStart()
+                            ? previousEnd
+                            : vertexFor(halfEdge->getStart());
         Vertex* end = vertexFor(halfEdge->getEnd());
+        previousEnd = end;
         CoEdge* coEdge = nullptr;
         if (partnerEdge) {
             coEdge = holdPending(new CoEdge(partnerEdge, Sense::REVERSED));
@@ -168,16 +240,15 @@ private:
         setGeometryForCoEdge(coEdge);
         // The first edge of a half-edge wins, as a scan of the pairs in
         // processing order would find it.
-        edgeByHalfEdge.emplace(halfEdge, coEdge->getEdge());
+        edgeByHalfEdge.insert(halfEdge, coEdge->getEdge());
         return coEdge;
     }
 
     Vertex* vertexFor(Coordinate3d* coordinate) {
-        auto found = vertexByCoordinate.find(coordinate);
-        if (found != vertexByCoordinate.end()) return found->second;
+        if (Vertex* found = vertexByCoordinate.find(coordinate)) return found;
         Vertex* vertex = new Vertex(coordinate);
         holdIn(vertices, vertex);
-        vertexByCoordinate.emplace(coordinate, vertex);
+        vertexByCoordinate.insert(coordinate, vertex);
         if (changes) changes->setJavaPointID(coordinate, vertex);
         return vertex;
     }
@@ -209,9 +280,9 @@ private:
     // The vertices in the order they were made, and the vertex of each
     // coordinate for the look-up.
     std::vector<Vertex*> vertices;
-    std::unordered_map<const Coordinate3d*, Vertex*> vertexByCoordinate;
+    PointerTable<Coordinate3d, Vertex> vertexByCoordinate;
     // The edge of each half-edge processed so far.
-    std::unordered_map<const HalfEdge*, Edge*> edgeByHalfEdge;
+    PointerTable<HalfEdge, Edge> edgeByHalfEdge;
     std::vector<Face*> faces;
     std::vector<BaseEntity*> pending;
 };

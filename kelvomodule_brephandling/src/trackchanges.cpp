@@ -64,20 +64,46 @@ bool nextID(int& max, const char* operation, const char* what) {
     return true;
 }
 
+// What differs between the vertex and the face form of an operation.
+struct Kind {
+    const char* changeOperation;
+    const char* nullMessage;
+    const char* noIdMessage;
+    const char* traceText;
+    int (*getID)(const Entity*);
+    void (*setID)(int, Entity*);
+};
+
+const Kind kVertex = {"Kelvo::TrackChanges::changeVertex", "no vertex given", " Vertex has no Java ID !",
+                      "   track changes : change Vertex ", &TrackChanges::getPointID, &TrackChanges::setPointID};
+const Kind kFace = {"Kelvo::TrackChanges::changeFace", "no face given", " Face has no Java ID !",
+                    "   track changes : change Face ", &TrackChanges::getPolygonID, &TrackChanges::setPolygonID};
+
 // Lists the entity once as changed, with the trace line of the first time.
 template <class T>
-void recordChange(TrackedEntityList<T>& changed, T* entity, int id, const char* operation,
-                  const char* noIdMessage, const char* traceText) {
-    if (id == -1) KLOG_ERROR(operation, noIdMessage);
+void recordChange(const Kind& kind, TrackedEntityList<T>& changed, T* entity) {
+    const char* const operation = kind.changeOperation;
+    if (!entity) {
+        KLOG_ERROR(operation, kind.nullMessage);
+        return;
+    }
+    const int id = kind.getID(entity);
+    if (id == -1) KLOG_ERROR(operation, kind.noIdMessage);
     if (changed.contains(entity)) return;
-    std::cout << traceText << static_cast<const void*>(entity) << " ( " << id << " ) ";
+    std::cout << kind.traceText << static_cast<const void*>(entity) << " ( " << id << " ) ";
     endLine(std::cout);
     changed.append(entity);
 }
 
-// Takes the entity out of both lists; it stays alive until both are done.
+// Records the identifier as deleted, clears it and takes the entity out of
+// both lists; it stays alive until both are done.
 template <class T>
-void forget(T* entity, TrackedEntityList<T>& listed, TrackedEntityList<T>& changed) {
+void recordDeletion(const Kind& kind, std::vector<int>& deleted, TrackedEntityList<T>& listed,
+                    TrackedEntityList<T>& changed, T* entity) {
+    const int id = kind.getID(entity);
+    if (id == -1) return;
+    deleted.push_back(id);
+    kind.setID(-1, entity);
     if (!listed.contains(entity) && !changed.contains(entity)) return;
     EntityRef keep(entity);
     listed.removeAll(entity);
@@ -160,40 +186,14 @@ void TrackChanges::addFaces(Body* body) {
     });
 }
 
-void TrackChanges::changeVertex(Vertex* vertex) {
-    const char* const operation = "Kelvo::TrackChanges::changeVertex";
-    if (!vertex) {
-        KLOG_ERROR(operation, "no vertex given");
-        return;
-    }
-    recordChange(changedVertices, vertex, getPointID(vertex), operation, " Vertex has no Java ID !",
-                 "   track changes : change Vertex ");
-}
+void TrackChanges::changeVertex(Vertex* vertex) { recordChange(kVertex, changedVertices, vertex); }
 
-void TrackChanges::changeFace(Face* face) {
-    const char* const operation = "Kelvo::TrackChanges::changeFace";
-    if (!face) {
-        KLOG_ERROR(operation, "no face given");
-        return;
-    }
-    recordChange(changedFaces, face, getPolygonID(face), operation, " Face has no Java ID !",
-                 "   track changes : change Face ");
-}
+void TrackChanges::changeFace(Face* face) { recordChange(kFace, changedFaces, face); }
 
 void TrackChanges::deleteVertex(Vertex* vertex) {
-    const int id = getPointID(vertex);
-    if (id == -1) return;
-    deletedPointIDs.push_back(id);
-    setPointID(-1, vertex);
-    forget(vertex, newVertices, changedVertices);
+    recordDeletion(kVertex, deletedPointIDs, newVertices, changedVertices, vertex);
 }
 
-void TrackChanges::deleteFace(Face* face) {
-    const int id = getPolygonID(face);
-    if (id == -1) return;
-    deletedPolygonIDs.push_back(id);
-    setPolygonID(-1, face);
-    forget(face, newFaces, changedFaces);
-}
+void TrackChanges::deleteFace(Face* face) { recordDeletion(kFace, deletedPolygonIDs, newFaces, changedFaces, face); }
 
 } // namespace Kelvo

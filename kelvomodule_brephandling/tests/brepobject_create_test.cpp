@@ -182,6 +182,31 @@ TEST_F(BodyFromFeatureTest, CubeCornersAreSharedVerticesOnTheMeshCoordinates) {
     expectClosedRings(built.body);
 }
 
+TEST_F(BodyFromFeatureTest, GridOfQuadsSharesEveryInnerSideAndCorner) {
+    const int side = 30;
+    FeatureBody built(KelvoTest::quadGridGeometry(side));
+    ASSERT_NE(built.body, nullptr);
+    EXPECT_EQ(bodyFaces(built.body).size(), std::size_t(side * side));
+    EXPECT_EQ(bodyEdges(built.body).size(), std::size_t(2 * side * (side + 1)));
+    const std::vector<Vertex*> vertices = bodyVertices(built.body);
+    ASSERT_EQ(vertices.size(), std::size_t((side + 1) * (side + 1)));
+    std::size_t partnered = 0;
+    for (const CoEdge* c : bodyCoEdges(built.body))
+        if (c->getPartner()) {
+            ++partnered;
+            EXPECT_EQ(c->getPartner()->getPartner(), c);
+        }
+    EXPECT_EQ(partnered, std::size_t(4 * side * side - 4 * side));
+    std::set<int> ids;
+    for (const Vertex* v : vertices) {
+        const Point3d p = pointOf(v);
+        EXPECT_EQ(TrackChanges::getPointID(v), 1000 + int(p.y) * (side + 1) + int(p.x));
+        ids.insert(TrackChanges::getPointID(v));
+    }
+    EXPECT_EQ(ids.size(), vertices.size());
+    expectClosedRings(built.body);
+}
+
 TEST_F(BodyFromFeatureTest, IdentifiersAreStampedOnEveryVertexAndFace) {
     FeatureBody built(KelvoTest::unitCubeGeometry());
     ASSERT_NE(built.body, nullptr);
