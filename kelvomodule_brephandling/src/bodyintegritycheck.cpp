@@ -11,7 +11,6 @@
 
 #include <cmath>
 #include <iostream>
-#include <unordered_set>
 
 namespace Kelvo {
 
@@ -55,8 +54,6 @@ bool BodyIntegrityCheck::checkBody(const Body* body) const {
         ~FlushAtEnd() { std::cout.flush(); }
     } flushAtEnd;
     bool passed = true;
-    bool anyFace = false;
-    const Face* repeated = nullptr;
     // Checks the loops of a face; false when one failed or there is none.
     auto checkLoops = [this](const Face* face) {
         if (!face->getLoop()) {
@@ -69,8 +66,9 @@ bool BodyIntegrityCheck::checkBody(const Body* body) const {
         });
         return loopsPassed;
     };
-    walkBodyFaces(body, [&](const Face* face) {
-        anyFace = true;
+    const Face* last = nullptr;
+    auto checkOneFace = [&](const Face* face) {
+        last = face;
         bool facePassed = true;
         if (verbose) {
             line() << " Face : " << at(face) << " RefCount : " << face->getRefCount();
@@ -84,14 +82,18 @@ bool BodyIntegrityCheck::checkBody(const Body* body) const {
         if (!checkFace(face, verbose)) facePassed = false;
         if (!checkLoops(face)) facePassed = false;
         if (!facePassed) passed = false;
-        // The walk ends at a face met before; the chain then runs in a cycle.
-        repeated = face->getNext();
-    });
-    if (!anyFace) {
+    };
+    const Shell* shell = getFirstShell(body);
+    const RingEnd end =
+        walkChain(shell ? shell->getFace() : nullptr, [](const Face* f) { return f->getNext(); }, checkOneFace);
+    if (end == RingEnd::Empty) {
         if (verbose) line() << "     body hat keine einzige Face";
         return true;
     }
-    if (repeated) {
+    if (end != RingEnd::Open) {
+        // The chain runs back into a face met before: reported, its loops
+        // checked once more, and the walk ends there.
+        const Face* repeated = last->getNext();
         line() << "     Face taucht zum zweiten mal auf";
         checkLoops(repeated);
         passed = false;
@@ -351,11 +353,11 @@ std::uint64_t BodyIntegrityCheck::countFaces(const Body* body) const {
 }
 
 std::uint64_t BodyIntegrityCheck::countVertices(const Body* body) const {
-    std::unordered_set<const Vertex*> seen;
+    VisitedSet seen;
     walkBodyFaces(body, [&seen](const Face* face) {
         walkLoopRing(face->getLoop(), [&seen](const CoEdge* c) {
-            if (const Vertex* v = c->getStartVertex()) seen.insert(v);
-            if (const Vertex* v = c->getEndVertex()) seen.insert(v);
+            seen.insert(c->getStartVertex());
+            seen.insert(c->getEndVertex());
         });
     });
     return seen.size();
