@@ -35,7 +35,8 @@ struct InventorColor {
 // Opens directory + fileName + ".iv" (plain concatenation: the directory
 // brings its own trailing separator) for writing, truncated, and writes the
 // header line. A file that cannot be opened gives one WARNING naming the
-// path and a failed stream that ignores every later write.
+// path (the only report: callers add none) and a failed stream that ignores
+// every later write.
 std::ofstream openInventorFile(const std::string& fileName, const std::string& directory);
 
 // The mesh as one node holding each polygon's own output; true.

@@ -1,5 +1,7 @@
 #include "brepobject_manipulate.h"
 
+#include "bodyintegritycheck.h"
+
 #include "ringfaces.h"
 
 #include "brepfixtures.h"
@@ -37,6 +39,21 @@ protected:
         BrepTest::SetUp();
     }
 };
+
+// The integrity check passes; its findings are shown otherwise. Hand-built
+// faces have no partners.
+void expectIntact(const Body* body, bool partners) {
+    BodyIntegrityCheck check;
+    check.allowMissingPartner = !partners;
+    std::string findings;
+    bool ok = false;
+    {
+        StreamCapture capture;
+        ok = check.checkBody(body);
+        findings = capture.out();
+    }
+    EXPECT_TRUE(ok) << findings;
+}
 
 // The ring from the loop's start: closed, mutual links, owned by the loop.
 std::vector<CoEdge*> expectConsistentRing(const Loop* loop) {
@@ -163,6 +180,8 @@ TEST_F(BrepManipulateTest, ReplaceVertexChangesExactlyItsEdgesAtTheRightEnd) {
     for (CoEdge* c : cube.coEdges) EXPECT_EQ(c->getSense(), senses[c]);
     // Co-edge ends follow: the rings still close.
     for (Loop* l : cube.loops) expectConsistentRing(l);
+    for (Edge* e : touched) changeCurvePoints(e);
+    expectIntact(cube.body, true);
 }
 
 TEST_F(BrepManipulateTest, EdgeCollapseReplacesBothEndsWithoutALeak) {
@@ -179,7 +198,9 @@ TEST_F(BrepManipulateTest, EdgeCollapseReplacesBothEndsWithoutALeak) {
     EXPECT_EQ(getAllEdgesForVertex(middle).size(), 5u);
     EXPECT_EQ(middle->getRefCount(), 5);
     for (Edge* e : getAllEdgesForVertex(middle)) changeCurvePoints(e);
-    // The leak check of the fixture ends the test when the cube goes.
+    // The collapse itself removes the closed edge's co-edges next; the body
+    // is checked once that is done, not here. The fixture's leak check ends
+    // the test when the cube goes.
 }
 
 TEST_F(BrepManipulateTest, ReplaceVertexOfAClosedEdgeAdoptsBeforeReleasing) {
@@ -263,6 +284,9 @@ TEST_F(BrepManipulateTest, MoveVertexRefitsItsLinesButNotItsPlanes) {
     const GmPlane after = static_cast<Plane*>(cube.faces[0]->getSurface())->getPlane();
     EXPECT_EQ(after.root, bottom.root);
     EXPECT_EQ(Vector3d(after.norm), Vector3d(bottom.norm));
+    // Planes are left to the caller: refit them, then the body is sound.
+    for (Face* f : cube.faces) recalculatePlaneOfFace(f);
+    expectIntact(cube.body, true);
 }
 
 // ----------------------------------------------------------------- planes
@@ -271,7 +295,6 @@ TEST_F(BrepManipulateTest, PlaneOfAFaceWithAHoleHasTheMeanOfItsCornersAsOrigin) 
     // The hole sits off centre, so the mean of the eight corners is not the
     // outer ring's centre.
     RingFace r = makeRingFace({square(0, 0, 4, 2), square(1, 1, 1, 2)}, Vector3d(1, 0, 0));
-    hold(r.face);
     Surface* old = r.face->getSurface();
     recalculatePlaneOfFace(r.face);
     ASSERT_NE(r.face->getSurface(), old);
@@ -281,6 +304,7 @@ TEST_F(BrepManipulateTest, PlaneOfAFaceWithAHoleHasTheMeanOfItsCornersAsOrigin) 
     EXPECT_NEAR(plane.root.y, 1.75, 1e-12);
     EXPECT_NEAR(plane.root.z, 2, 1e-12);
     EXPECT_NEAR(plane.norm.z, 1, 1e-12);
+    expectIntact(hold(KelvoTest::makeBody({r.face})), false);
 }
 
 TEST_F(BrepManipulateTest, ReversingTheOuterRingFlipsTheNormal) {
@@ -352,7 +376,7 @@ TEST_F(BrepManipulateTest, SpikesAreCutOut) {
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         IndexedFace f = makeIndexedFace(spikePoints, k.ring);
-        hold(f.face);
+        Body* body = hold(KelvoTest::makeBody({f.face}));
         const std::vector<CoEdge*> kept = [&] {
             std::vector<CoEdge*> out;
             for (std::size_t i = 0; i < k.ring.size(); ++i) {
@@ -374,7 +398,8 @@ TEST_F(BrepManipulateTest, SpikesAreCutOut) {
         std::rotate(got.begin(), std::find(got.begin(), got.end(), expected.front()), got.end());
         EXPECT_EQ(got, expected);
         for (CoEdge* c : ring) EXPECT_NE(std::find(kept.begin(), kept.end(), c), kept.end());
-        release(f.face);
+        expectIntact(body, false);
+        release(body);
     }
 }
 
@@ -404,4 +429,5 @@ TEST_F(BrepManipulateTest, SpikesAreCutFromEveryLoopOfTheFirstShell) {
     removeSpikesFromBody(body);
     EXPECT_EQ(expectConsistentRing(first.loop).size(), 4u);
     EXPECT_EQ(expectConsistentRing(second.loop).size(), 4u);
+    expectIntact(body, false);
 }
