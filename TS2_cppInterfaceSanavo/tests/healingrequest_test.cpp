@@ -20,14 +20,11 @@ using namespace KelvoTest;
 
 namespace {
 
-class HealingRequestTest : public BrepHandlingTest {
+class HealingRequestTest : public HealingTest {
 protected:
     void SetUp() override {
         initCppLibrary();
-        trackLiveCount<HealingClass>("HealingClass");
-        trackLiveCount<BuildingToHeal>("BuildingToHeal");
-        trackLiveCount<Settings>("Settings");
-        BrepHandlingTest::SetUp();
+        HealingTest::SetUp();
     }
 };
 
