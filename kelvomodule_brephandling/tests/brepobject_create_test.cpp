@@ -127,6 +127,13 @@ TEST_F(BodyFromFeatureTest, TwoTrianglesShareOneEdgeWithAForwardReversedPartnerP
     }
     EXPECT_EQ(pairs, 1);
     expectClosedRings(body);
+    // The build keeps no reference of its own: each part is held by its
+    // owners alone.
+    for (const Face* face : faces) EXPECT_EQ(face->getRefCount(), 1);
+    for (const CoEdge* c : bodyCoEdges(body)) EXPECT_EQ(c->getRefCount(), 1);
+    for (const Edge* edge : bodyEdges(body))
+        EXPECT_EQ(edge->getRefCount(), static_cast<int>(edge->getCoEdges().size()));
+    for (const Vertex* v : bodyVertices(body)) EXPECT_EQ(v->getRefCount(), static_cast<int>(v->getParentList().size()));
 }
 
 TEST_F(BodyFromFeatureTest, SquareWithHoleGivesTwoClosedLoopsOuterFirst) {

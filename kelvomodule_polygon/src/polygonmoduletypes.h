@@ -20,4 +20,13 @@ void initPolygonModuleTypes();
 
 } // namespace Kelvo
 
+// Defines the registry and numbering members of a module class whose slot
+// is in PolygonModuleType. Registering one class registers the whole module,
+// so the registry order does not depend on which class comes first.
+#define KELVO_POLYGON_CLASS_DEF(Name)                                                  \
+    ::Kelvo::Type& Name::classType = ::Kelvo::PolygonModuleType::Name;                 \
+    int Name::identCounter = 0;                                                        \
+    int Name::liveCount = 0;                                                           \
+    void Name::initClass() { ::Kelvo::initPolygonModuleTypes(); }
+
 #endif

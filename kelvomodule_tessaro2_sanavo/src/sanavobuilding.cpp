@@ -42,13 +42,23 @@ void SanavoBuilding::setWorkingBody(Body* body) {
 
 namespace {
 
-// First entity of each identifier, in list order.
-template <class List, class Id>
-std::unordered_map<int, typename List::value_type> indexById(const List& list, Id id) {
-    std::unordered_map<int, typename List::value_type> index;
-    index.reserve(list.size());
-    for (auto* e : list) index.emplace(id(e), e);
-    return index;
+// Each original entity with an identifier is found again in the working
+// body by that identifier (the first working entity that has it: changed)
+// or is gone (deleted). A hash map keeps this linear in the body's size.
+template <class List, class Id, class Change, class Delete>
+void matchById(const List& original, const List& working, Id id, Change change, Delete remove) {
+    std::unordered_map<int, typename List::value_type> byId;
+    byId.reserve(working.size());
+    for (auto* e : working) byId.emplace(id(e), e);
+    for (auto* e : original) {
+        const int i = id(e);
+        if (i < 0) continue;
+        const auto found = byId.find(i);
+        if (found != byId.end())
+            change(found->second);
+        else
+            remove(e);
+    }
 }
 
 } // namespace
@@ -68,26 +78,12 @@ void setTrackChanges(SanavoBuilding* building) {
     const VertexList workingVertices = getAllVerticesForBody(working);
     const FaceList workingFaces = getAllFacesForBody(working);
 
-    const auto vertexById = indexById(workingVertices, [](Vertex* v) { return TrackChanges::getPointID(v); });
-    for (Vertex* v : getAllVerticesForBody(original)) {
-        const int id = TrackChanges::getPointID(v);
-        if (id < 0) continue;
-        const auto found = vertexById.find(id);
-        if (found != vertexById.end())
-            tc->changeVertex(found->second);
-        else
-            tc->deleteVertex(v);
-    }
-    const auto faceById = indexById(workingFaces, [](Face* f) { return TrackChanges::getPolygonID(f); });
-    for (Face* f : getAllFacesForBody(original)) {
-        const int id = TrackChanges::getPolygonID(f);
-        if (id < 0) continue;
-        const auto found = faceById.find(id);
-        if (found != faceById.end())
-            tc->changeFace(found->second);
-        else
-            tc->deleteFace(f);
-    }
+    matchById(
+        getAllVerticesForBody(original), workingVertices, [](Vertex* v) { return TrackChanges::getPointID(v); },
+        [tc](Vertex* v) { tc->changeVertex(v); }, [tc](Vertex* v) { tc->deleteVertex(v); });
+    matchById(
+        getAllFacesForBody(original), workingFaces, [](Face* f) { return TrackChanges::getPolygonID(f); },
+        [tc](Face* f) { tc->changeFace(f); }, [tc](Face* f) { tc->deleteFace(f); });
     for (Vertex* v : workingVertices)
         if (TrackChanges::getPointID(v) == -1) tc->addVertex(v);
     tc->addFaces(working);

@@ -126,14 +126,16 @@ SanavoClass::~SanavoClass() {
 }
 
 void SanavoClass::releaseRunState() {
-    // Buildings first: they hold their working bodies.
+    // The tracking's references first, so the bodies then go down whole
+    // instead of entity by entity; then the buildings, which hold their
+    // working bodies.
+    trackings.clear();
     for (SanavoBuilding* b : buildings) b->unref();
     buildings.clear();
     for (Body* b : finalBodies) b->unref();
     finalBodies.clear();
     for (Body* b : originalBodies) b->unref();
     originalBodies.clear();
-    trackings.clear();
     largestFaceCount = 0;
 }
 

@@ -31,8 +31,17 @@ final class Repairs {
     }
 
     static long tetrahedron(String name) {
+        return tetrahedron(name, 1);
+    }
+
+    /** The tetrahedron with its points scaled by {@code scale}. */
+    static long tetrahedron(String name, double scale) {
         long f = CppFeature.createCppFeature(name);
-        CppFeature.setGeometry(f, 1, TETRA_POINTS, TETRA_POINT_IDS, TETRA_STREAM, TETRA_POLYGON_IDS);
+        double[] points = TETRA_POINTS.clone();
+        for (int i = 0; i < points.length; i++) {
+            points[i] *= scale;
+        }
+        CppFeature.setGeometry(f, 1, points, TETRA_POINT_IDS, TETRA_STREAM, TETRA_POLYGON_IDS);
         return f;
     }
 

@@ -96,35 +96,35 @@ public final class Scenarios {
             + "  changed Vertex : \n"
             + "        1  ( 0, 0, 0)\n"
             + "  changed Vertex : \n"
-            + "        3  ( 0, 1, 0)\n"
+            + "        3  ( 0, 2, 0)\n"
             + "  changed Vertex : \n"
-            + "        2  ( 1, 0, 0)\n"
+            + "        2  ( 2, 0, 0)\n"
             + "  changed Vertex : \n"
-            + "        4  ( 0, 0, 1)\n"
+            + "        4  ( 0, 0, 2)\n"
             + "  changed Polygon : \n"
             + "     Polygon ID : 11\n"
             + "     Vertex IDs : \n"
             + "        1  ( 0, 0, 0) ADDR\n"
-            + "        3  ( 0, 1, 0) ADDR\n"
-            + "        2  ( 1, 0, 0) ADDR\n"
+            + "        3  ( 0, 2, 0) ADDR\n"
+            + "        2  ( 2, 0, 0) ADDR\n"
             + "  changed Polygon : \n"
             + "     Polygon ID : 12\n"
             + "     Vertex IDs : \n"
             + "        1  ( 0, 0, 0) ADDR\n"
-            + "        2  ( 1, 0, 0) ADDR\n"
-            + "        4  ( 0, 0, 1) ADDR\n"
+            + "        2  ( 2, 0, 0) ADDR\n"
+            + "        4  ( 0, 0, 2) ADDR\n"
             + "  changed Polygon : \n"
             + "     Polygon ID : 13\n"
             + "     Vertex IDs : \n"
-            + "        2  ( 1, 0, 0) ADDR\n"
-            + "        3  ( 0, 1, 0) ADDR\n"
-            + "        4  ( 0, 0, 1) ADDR\n"
+            + "        2  ( 2, 0, 0) ADDR\n"
+            + "        3  ( 0, 2, 0) ADDR\n"
+            + "        4  ( 0, 0, 2) ADDR\n"
             + "  changed Polygon : \n"
             + "     Polygon ID : 14\n"
             + "     Vertex IDs : \n"
-            + "        3  ( 0, 1, 0) ADDR\n"
+            + "        3  ( 0, 2, 0) ADDR\n"
             + "        1  ( 0, 0, 0) ADDR\n"
-            + "        4  ( 0, 0, 1) ADDR\n"
+            + "        4  ( 0, 0, 2) ADDR\n"
             + "--------------------------- \n"
             + "--------------------------- \n"
             + "RESULT true\n";
@@ -203,7 +203,7 @@ public final class Scenarios {
                 }
                 long t1 = Repairs.tetrahedron("T1");
                 long none = CppFeature.createCppFeature("NO_MESH");
-                long t2 = Repairs.tetrahedron("T2");
+                long t2 = Repairs.tetrahedron("T2", 2);
                 for (long f : new long[] {t1, none, t2}) {
                     Sanavo.addFeature(s, f);
                 }
