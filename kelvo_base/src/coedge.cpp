@@ -123,15 +123,7 @@ CoEdge* CoEdge::setPrevious(CoEdge* coEdge) {
     return coEdge;
 }
 
-ParCurve* CoEdge::setParCurve(ParCurve* parCurve) {
-    if (parCurve == parcurve) return parCurve;
-    // Adopt first: the new curve may be held only through the old one.
-    if (parCurve) addChild(parCurve);
-    ParCurve* old = parcurve;
-    parcurve = parCurve;
-    if (old) removeChild(old);
-    return parCurve;
-}
+ParCurve* CoEdge::setParCurve(ParCurve* parCurve) { return replaceChild(parcurve, parCurve); }
 
 Edge* CoEdge::setEdge(Edge* newEdge) {
     if (!newEdge) {
