@@ -7,23 +7,21 @@
 #include "ivreader.h"
 #include "nurbssurfacebuilder.h"
 #include "repairblock.h"
+#include "scratchdirectory.h"
 #include "settings.h"
 
 #include "nurbssurface.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <limits>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 using namespace Kelvo;
 using namespace KelvoTest;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -47,21 +45,13 @@ FeatureGeometry cubeAt(double dx, double dy, double dz, int idOffset) {
 class CompareTest : public LeakCheckedTest {
 protected:
     void SetUp() override {
-        startBrepHandlingLibrary();
-        trackLiveCount<SanavoBuilding>("SanavoBuilding");
-        SanavoBuilding::initClass();
+        startRepairLibrary();
         LeakCheckedTest::SetUp();
         // The report writes its marked bodies into ./_ivFiles/.
-        char pattern[] = "/tmp/kelvo_compare_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        previous = fs::current_path();
-        fs::current_path(dir);
-        fs::create_directory("_ivFiles");
+        scratch = std::make_unique<ScratchDirectory>(std::initializer_list<const char*>{"_ivFiles"});
     }
     void TearDown() override {
-        fs::current_path(previous);
-        fs::remove_all(dir);
+        scratch.reset();
         LeakCheckedTest::TearDown();
     }
 
@@ -86,7 +76,7 @@ protected:
 
     SanavoSettings_General settings;
     std::string err;
-    fs::path dir, previous;
+    std::unique_ptr<ScratchDirectory> scratch;
 };
 
 // ---- The measures of one body ---------------------------------------------------

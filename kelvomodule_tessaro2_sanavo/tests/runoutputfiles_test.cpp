@@ -7,6 +7,7 @@
 #include "ivreader.h"
 #include "repairblock.h"
 #include "repairrecords.h"
+#include "scratchdirectory.h"
 #include "sanavobuilding.h"
 #include "tsmeshsurfacens.h"
 
@@ -15,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -88,47 +89,20 @@ InventorFile readIV(const fs::path& file) {
 
 FeatureGeometry cubeAt(double dx, int idOffset) { return movedGeometry(unitCubeGeometry(), dx, 0, 0, idOffset); }
 
-class RunOutputTest : public LeakCheckedTest {
+class RunOutputTest : public RepairTest {
 protected:
     void SetUp() override {
-        startBrepHandlingLibrary();
-        trackLiveCount<SanavoBuilding>("SanavoBuilding");
-        trackLiveCount<SanavoClass>("SanavoClass");
-        SanavoSettings::initClass();
-        SanavoBuilding::initClass();
-        SanavoClass::initClass();
-        LeakCheckedTest::SetUp();
-        char pattern[] = "/tmp/kelvo_runoutput_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        previous = fs::current_path();
-        fs::current_path(dir);
-        for (const char* d : {"_meshFiles", "_ivFiles", "_stepFiles"}) fs::create_directory(d);
-        repair = std::make_unique<SanavoClass>();
-        settings.attachTo(repair->getSettings());
+        RepairTest::SetUp();
+        scratch = std::make_unique<ScratchDirectory>(
+            std::initializer_list<const char*>{"_meshFiles", "_ivFiles", "_stepFiles"});
     }
     void TearDown() override {
-        repair.reset();
-        features.clear();
-        fs::current_path(previous);
-        fs::remove_all(dir);
-        LeakCheckedTest::TearDown();
+        scratch.reset();
+        RepairTest::TearDown();
     }
 
-    HalvorFeature* addFeature(const FeatureGeometry& g, const std::string& name) {
-        features.push_back(makeFeature(g, name));
-        repair->addFeature(features.back().get());
-        return features.back().get();
-    }
     void allFiles() {
         settings.exportSettings.writeMesh = settings.exportSettings.writeIV = settings.exportSettings.writeStep = true;
-    }
-    int run() {
-        MaskedCapture capture;
-        const int result = repair->startSanavoMethod();
-        out = capture.out();
-        err = capture.err();
-        return result;
     }
     // Every file below the working directory, as relative paths.
     std::vector<std::string> files() const {
@@ -139,11 +113,7 @@ protected:
         return found;
     }
 
-    RepairRecords settings;
-    std::unique_ptr<SanavoClass> repair;
-    std::vector<std::unique_ptr<HalvorFeature>> features;
-    std::string out, err;
-    fs::path dir, previous;
+    std::unique_ptr<ScratchDirectory> scratch;
 };
 
 TEST_F(RunOutputTest, WithEverySwitchOffNoFileAndNoLine) {
@@ -239,8 +209,7 @@ TEST_F(RunOutputTest, TheStartFilesKeepTheInputPlaceAndTheEndFilesMoveBack) {
 
 TEST_F(RunOutputTest, TheMeshFileLeavesTheFeaturesMeshesAsTheyWere) {
     HalvorFeature* a = addFeature(unitCubeGeometry(), "A");
-    features.push_back(std::make_unique<HalvorFeature>("NO_MESH"));
-    repair->addFeature(features.back().get());
+    addFeatureWithoutMesh("NO_MESH");
     HalvorFeature* b = addFeature(cubeAt(3, 1000), "B");
     struct Before {
         Polygon* polygon;

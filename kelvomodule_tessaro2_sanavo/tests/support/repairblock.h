@@ -5,13 +5,68 @@
 #define KELVO_REPAIRBLOCK_H
 
 #include "brephandlingfixtures.h"
+#include "repairrecords.h"
 #include "sanavobuilding.h"
+#include "sanavoclass.h"
+#include "settings.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace KelvoTest {
+
+// The B-rep library start, the repair's classes registered, and the live
+// counts of its buildings and repair objects tracked.
+inline void startRepairLibrary() {
+    startBrepHandlingLibrary();
+    trackLiveCount<Kelvo::SanavoBuilding>("SanavoBuilding");
+    trackLiveCount<Kelvo::SanavoClass>("SanavoClass");
+    Kelvo::SanavoSettings::initClass();
+    Kelvo::SanavoBuilding::initClass();
+    Kelvo::SanavoClass::initClass();
+}
+
+// Fixture: a repair object with every method off, the features the test
+// adds, and what a run printed; every test a leak test.
+class RepairTest : public LeakCheckedTest {
+protected:
+    void SetUp() override {
+        startRepairLibrary();
+        LeakCheckedTest::SetUp();
+        repair = std::make_unique<Kelvo::SanavoClass>();
+        settings.attachTo(repair->getSettings());
+    }
+    void TearDown() override {
+        repair.reset();
+        features.clear();
+        LeakCheckedTest::TearDown();
+    }
+
+    Kelvo::HalvorFeature* addFeature(const FeatureGeometry& g, const std::string& name) {
+        features.push_back(makeFeature(g, name));
+        repair->addFeature(features.back().get());
+        return features.back().get();
+    }
+    Kelvo::HalvorFeature* addFeatureWithoutMesh(const std::string& name) {
+        features.push_back(std::make_unique<Kelvo::HalvorFeature>(name));
+        repair->addFeature(features.back().get());
+        return features.back().get();
+    }
+    // The run's result; its output masked in `out` and `err`.
+    int run() {
+        MaskedCapture capture;
+        const int result = repair->startSanavoMethod();
+        out = capture.out();
+        err = capture.err();
+        return result;
+    }
+
+    RepairRecords settings;
+    std::unique_ptr<Kelvo::SanavoClass> repair;
+    std::vector<std::unique_ptr<Kelvo::HalvorFeature>> features;
+    std::string out, err;
+};
 
 // The geometry moved by (dx, dy, dz), its identifiers raised by `idOffset`.
 inline FeatureGeometry movedGeometry(FeatureGeometry g, double dx, double dy, double dz, int idOffset) {
