@@ -104,6 +104,22 @@ class SanavoClass : public Base {
     void setAllTrackChanges();
     void collectHealResults();
 
+    // The run's output files, named by the export settings: directory +
+    // name + "_Start"/"_End" + extension, host text as given (a name may
+    // hold a sub-directory; a path with control characters is refused with
+    // a WARNING). A file that cannot be opened gets a message of its writer.
+    // Every polygon of every feature's mesh, in one Inventor file.
+    void writeMesh();
+    // The original bodies (each once), whatever their buildings' flags.
+    void writeStartIV();
+    // The working bodies of the valid buildings not removed.
+    void writeEndIV();
+    // The first shells of the original bodies (each once), of valid
+    // buildings only when asked; one solid per shell or one for all.
+    void writeStartStep(bool onlyValidBuildings);
+    // The same for the working bodies of the buildings not removed.
+    void writeEndStep(bool onlyValidBuildings);
+
     // The methods the run calls; defaults write a TODO line.
     RepairMethods methods;
 
