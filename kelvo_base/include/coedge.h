@@ -54,6 +54,8 @@ public:
 
     // Plain partner link; the body builders set it on both co-edges.
     void setPartner(CoEdge* coEdge);
+    // Any value; the ends follow it.
+    void setSense(Sense coEdgeSense) { sense = coEdgeSense; }
 
     Edge* getEdge() const { return edge; }
     CoEdge* getNext() const { return next; }

@@ -59,6 +59,9 @@ public:
 
     Surface* getSurface() const { return surface; }
     Loop* getLoop() const { return loop; }
+    // Plain link to the first loop, no reference taken or given back; null
+    // allowed. The loops of the chain stay owned as they are.
+    void setLoop(Loop* first) { loop = first; }
     Face* getNext() const { return next; }
     // Plain link: shells chain their faces before they are built.
     void setNext(Face* face) { next = face; }

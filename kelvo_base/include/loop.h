@@ -36,10 +36,14 @@ public:
     CoEdge* removeCoEdge(CoEdge* coEdge);
 
     CoEdge* getStart() const { return start; }
+    // Plain link, no reference taken or given back; null allowed.
+    void setStart(CoEdge* coEdge) { start = coEdge; }
     Loop* getNext() const { return next; }
     // Plain link: faces chain their loops before they are built.
     void setNext(Loop* loop) { next = loop; }
     Face* getFace() const { return face; }
+    // Plain back-pointer, no reference; null allowed.
+    void setFace(Face* owner) { face = owner; }
 
 private:
     friend class Face;

@@ -2,6 +2,7 @@
 #include "sanavomethods.h"
 
 #include "kelvolog.h"
+#include "method_merge.h"
 
 namespace Kelvo {
 
@@ -14,7 +15,9 @@ RepairMethods defaultRepairMethods() {
     m.planarity = [](SanavoBuilding*, SanavoSettings*, IVObjectWriter*) {
         notYet("Kelvo::Method_AdvancedSweep::applyPlanarity");
     };
-    m.merge = [](SanavoBuilding*, SanavoSettings*, IVObjectWriter*) { notYet("Kelvo::Method_Merge::apply"); };
+    m.merge = [](SanavoBuilding* building, SanavoSettings* settings, IVObjectWriter* writer) {
+        Method_Merge(building, settings, writer).apply();
+    };
     m.sweepRotate = [](SanavoBuilding*, SanavoSettings*, IVObjectWriter*) {
         notYet("Kelvo::Method_AdvancedSweep::apply_SweepRotate");
         return false;
