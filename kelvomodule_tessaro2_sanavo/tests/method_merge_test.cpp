@@ -5,9 +5,11 @@
 #include "method_merge.h"
 
 #include "brepshapes.h"
+#include "healresult.h"
 #include "ivobjectwriter.h"
 #include "kelvoface.h"
 #include "repairbodies.h"
+#include "sanavoclass.h"
 #include "settings.h"
 #include "shell.h"
 
@@ -424,6 +426,47 @@ TEST_F(MergeTest, AMergedEdgeKeepsBothFacesPartnersAcrossIt) {
         EXPECT_NE(c->getPartner()->getSense(), c->getSense());
     }
     expectChecked(box.body());
+}
+
+} // namespace
+
+namespace {
+
+// ---- Through the driver -------------------------------------------------------
+
+TEST_F(MergeTest, TheDriverRunsPlanarityAndMergeAndEveryBuildingStaysValid) {
+    SanavoSettings::initClass();
+    SanavoClass::initClass();
+    trackLiveCount<SanavoClass>("SanavoClass");
+    records.sweep.usePlanarity = true;
+    records.sweep.planarityTolerance = 0.0001;
+    records.exportSettings.keepTranslation = true;
+    auto repair = std::make_unique<SanavoClass>();
+    records.attachTo(repair->getSettings());
+    FeatureGeometry lifted = unitCubeGeometry();
+    lifted.coordinates[3 * 6 + 2] += 0.01;
+    std::vector<std::unique_ptr<HalvorFeature>> features;
+    features.push_back(makeFeature(lifted, "LIFTED"));
+    features.push_back(makeFeature(splitTopBox(), "SPLIT"));
+    features.push_back(makeFeature(prismWithTinyEdge(), "PRISM"));
+    for (auto& f : features) repair->addFeature(f.get());
+    MaskedCapture capture;
+    ASSERT_EQ(repair->startSanavoMethod(), 0);
+    const std::string out = capture.out();
+    EXPECT_EQ(out.find("NOT valid"), std::string::npos) << out;
+    EXPECT_NE(out.find("\nMAKE BUILDINGS PLANAR \n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\nUSE MERGE ALGORITHM \n"), std::string::npos);
+    EXPECT_EQ(out.find("TODO : sanavomethods::Kelvo::Method_AdvancedSweep::applyPlanarity"), std::string::npos);
+    EXPECT_EQ(out.find("TODO : sanavomethods::Kelvo::Method_Merge::apply"), std::string::npos);
+    ASSERT_EQ(repair->getBuildings().size(), 3u);
+    EXPECT_EQ(bodyFaces(repair->getBuildings()[1]->getWorkingBody()).size(), 6u) << "the split top is one face";
+    EXPECT_EQ(bodyFaces(repair->getBuildings()[2]->getWorkingBody()).size(), 5u) << "the sliver went";
+    HealResult* r = repair->getHealResult(features[1].get());
+    ASSERT_NE(r, nullptr);
+    EXPECT_TRUE(r->getChangedOrAddedPolygon(101).empty()) << "the first top face is reported deleted";
+    repair->healResultDeleted(r);
+    delete r;
+    repair.reset();
 }
 
 } // namespace
