@@ -23,20 +23,12 @@ using namespace KelvoTest;
 
 namespace {
 
-class AdvancedSweepTest : public LeakCheckedTest {
+class AdvancedSweepTest : public RepairMethodTest {
 protected:
     void SetUp() override {
-        startBrepHandlingLibrary();
-        SanavoBuilding::initClass();
-        LeakCheckedTest::SetUp();
-        records.attachTo(&holder);
+        RepairMethodTest::SetUp();
         records.sweep.usePlanarity = true;
         records.sweep.planarityTolerance = 0.001;
-    }
-
-    static void expectChecked(const Body* body) {
-        std::string report;
-        EXPECT_TRUE(passesCheckAfterMerge(body, &report)) << report;
     }
 
     static bool allFacesPlanar(const Body* body, double tolerance) {
@@ -44,10 +36,6 @@ protected:
             if (!Method_AdvancedSweep::isFacePlanar(f, tolerance)) return false;
         return true;
     }
-
-    RepairRecords records;
-    SanavoSettings holder;
-    IVObjectWriter writer;
 };
 
 // The unit cube with its corner (1, 1, 1), point 107, lifted by `lift`.

@@ -29,13 +29,10 @@ using namespace KelvoTest;
 
 namespace {
 
-class MergeTest : public LeakCheckedTest {
+class MergeTest : public RepairMethodTest {
 protected:
     void SetUp() override {
-        startBrepHandlingLibrary();
-        SanavoBuilding::initClass();
-        LeakCheckedTest::SetUp();
-        records.attachTo(&holder);
+        RepairMethodTest::SetUp();
         records.merge.useMerge = true;
         records.merge.minEdgeLength = 0.01;
         records.merge.angleTolerance = 0.001;
@@ -54,15 +51,6 @@ protected:
         for (const Loop* l : faceLoops(face)) sizes.push_back(loopCoEdges(l).size());
         return sizes;
     }
-
-    static void expectChecked(const Body* body) {
-        std::string report;
-        EXPECT_TRUE(passesCheckAfterMerge(body, &report)) << report;
-    }
-
-    RepairRecords records;
-    SanavoSettings holder;
-    IVObjectWriter writer;
 };
 
 // The 2 x 1 x 1 box, its top split at x = 1 into polygons 101 and 102.

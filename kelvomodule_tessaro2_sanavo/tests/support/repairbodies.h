@@ -10,8 +10,14 @@
 
 #include "bodyintegritycheck.h"
 #include "brepobject_create.h"
+#include "ivobjectwriter.h"
 #include "sanavobuilding.h"
+#include "settings.h"
 #include "trackchanges.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <cstdlib>
 #include <filesystem>
@@ -74,6 +80,27 @@ inline bool passesCheckAfterMerge(const Kelvo::Body* body, std::string* report =
     if (report) *report = capture.out();
     return passed;
 }
+
+// Fixture of the method suites: the library started, the five records in
+// one holder, a writer; every test a leak test.
+class RepairMethodTest : public LeakCheckedTest {
+protected:
+    void SetUp() override {
+        startBrepHandlingLibrary();
+        Kelvo::SanavoBuilding::initClass();
+        LeakCheckedTest::SetUp();
+        records.attachTo(&holder);
+    }
+
+    static void expectChecked(const Kelvo::Body* body) {
+        std::string report;
+        EXPECT_TRUE(passesCheckAfterMerge(body, &report)) << report;
+    }
+
+    RepairRecords records;
+    Kelvo::SanavoSettings holder;
+    Kelvo::IVObjectWriter writer;
+};
 
 // Runs a test in a fresh directory with "_ivFiles" in it.
 class IVDirectory {
