@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -317,6 +318,8 @@ TEST_F(MergeTest, TheAngleCheckPassesUpToTheToleranceInDegrees) {
     FaceBody down({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}}, {{0, 1, 2}}, Vector3d(0, 0, -1));
     FaceBody curved({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}, Vector3d(0, 0, 1));
     curved.face->setSurface(new NurbsSurface(buildNurbsSurface(bilinearPatch(0.5))));
+    FaceBody unknown({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}, Vector3d(0, 0, 1));
+    unknown.face->setSurface(new Plane(GmPlane(Point3d(0, 0, 0), UnitVector3d(std::nan(""), 0, 0))));
     MaskedCapture capture;
     Face* bare = new Face(nullptr, nullptr, Sense::FORWARD);
     EntityRef holdBare(bare);
@@ -336,6 +339,7 @@ TEST_F(MergeTest, TheAngleCheckPassesUpToTheToleranceInDegrees) {
         {"opposite normals at 179", up.face, down.face, 179, false},
         {"opposite normals at 180", up.face, down.face, 180, true},
         {"a surface that is no plane", up.face, curved.face, 0, true},
+        {"an angle that is not a number", up.face, unknown.face, 0, true},
         {"no surface", up.face, bare, 180, false},
     };
     for (const Case& c : cases) {
