@@ -106,13 +106,13 @@ void BM_LoadFeatures(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadFeatures)->RangeMultiplier(10)->Range(10, 1000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
-void BM_RepairAllMethodsOff(benchmark::State& state) {
+// Repairs of the block of state.range(0) buildings with the given records.
+void repairBlock(benchmark::State& state, KelvoTest::RepairRecords& records) {
     initCppLibrary();
     const int n = static_cast<int>(state.range(0));
     const std::vector<Geometry> geometry = block(n);
     std::vector<std::unique_ptr<HalvorFeature>> features;
     for (int i = 0; i < n; ++i) features.push_back(load(geometry[i], i));
-    KelvoTest::RepairRecords records;
     Silence quiet;
     for (auto _ : state) {
         SanavoClass repair;
@@ -122,31 +122,24 @@ void BM_RepairAllMethodsOff(benchmark::State& state) {
     }
     perBuilding(state);
 }
+
+void BM_RepairAllMethodsOff(benchmark::State& state) {
+    KelvoTest::RepairRecords records;
+    repairBlock(state, records);
+}
 BENCHMARK(BM_RepairAllMethodsOff)->RangeMultiplier(10)->Range(10, 1000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 // The planarity pass brings the lifted roofs back into a plane; the merge
 // finds nothing to collapse or join in these houses, but walks every face,
 // edge and vertex.
 void BM_RepairPlanarityAndMerge(benchmark::State& state) {
-    initCppLibrary();
-    const int n = static_cast<int>(state.range(0));
-    const std::vector<Geometry> geometry = block(n);
-    std::vector<std::unique_ptr<HalvorFeature>> features;
-    for (int i = 0; i < n; ++i) features.push_back(load(geometry[i], i));
     KelvoTest::RepairRecords records;
     records.sweep.usePlanarity = true;
     records.sweep.planarityTolerance = 0.0001;
     records.merge.useMerge = true;
     records.merge.minEdgeLength = 0.1;
     records.merge.angleTolerance = 1.0;
-    Silence quiet;
-    for (auto _ : state) {
-        SanavoClass repair;
-        records.attachTo(repair.getSettings());
-        for (auto& f : features) repair.addFeature(f.get());
-        benchmark::DoNotOptimize(repair.startSanavoMethod());
-    }
-    perBuilding(state);
+    repairBlock(state, records);
 }
 BENCHMARK(BM_RepairPlanarityAndMerge)->RangeMultiplier(10)->Range(10, 1000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
