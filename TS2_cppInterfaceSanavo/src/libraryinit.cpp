@@ -2,6 +2,7 @@
 
 #include "cityfeaturemoduletypes.h"
 #include "halfedge.h"
+#include "healingclass.h"
 #include "kelvobase.h"
 #include "kelvokerneltypes.h"
 #include "settings.h"
@@ -26,9 +27,9 @@ void initHealingModuleTypes() {
     if (healingBlockDone) return;
     initTypes();
     Settings::initClass();
-    underTopology(HealingType::BuildingToHeal, "BuildingToHeal");
+    BuildingToHeal::initClass();
     initTrackChanges();
-    underBase(HealingType::HealingClass, "HealingClass");
+    HealingClass::initClass();
     healingBlockDone = true;
 }
 

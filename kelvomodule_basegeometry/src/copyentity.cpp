@@ -520,4 +520,14 @@ ParCurve* CopyEntity::copyParCurve(const ParCurve* parCurve) {
     return copy;
 }
 
+Body* copyBodyWithSurfaces(const Body* body) {
+    CopyEntity copier;
+    copier.copySurfaces = true;
+    copier.apply(body);
+    if (copier.outputs.empty() || !copier.outputs.front() || !copier.outputs.front()->isOfType(Body::classType))
+        return nullptr;
+    // An output at count 0 outlives the action: it is the caller's now.
+    return static_cast<Body*>(copier.outputs.front());
+}
+
 } // namespace Kelvo

@@ -104,6 +104,12 @@ private:
     ClassLevel<CopyEntity> ident;
 };
 
+// The working copy the repair and healing drivers make of a body: surfaces
+// copied, attribute objects shared with the source. Null (after the copy's
+// ERROR lines) when no body comes out, also for a null body. The caller owns
+// the copy (reference count 0).
+Body* copyBodyWithSurfaces(const Body* body);
+
 } // namespace Kelvo
 
 #endif

@@ -6,6 +6,7 @@
 #include "copyentity.h"
 #include "halvorfeature.h"
 #include "healresult.h"
+#include "healresultreport.h"
 #include "kelvolog.h"
 #include "sanavoclass.h"
 #include "trackchanges.h"
@@ -25,15 +26,7 @@ void SanavoBuilding::initClass() {
 
 SanavoBuilding::SanavoBuilding(HalvorFeature* feature, Body* body, TrackChanges* changes)
     : trackChanges(changes), name(feature->getName()), featureNumber(feature->getRunIndex()) {
-    CopyEntity copier;
-    copier.copySurfaces = true;
-    copier.apply(body);
-    Body* copy = nullptr;
-    if (!copier.outputs.empty() && copier.outputs.front() && copier.outputs.front()->isOfType(Body::classType))
-        copy = static_cast<Body*>(copier.outputs.front());
-    // A copy that is not a body (none is made) is freed with the action's
-    // outputs below.
-    setWorkingBody(copy);
+    setWorkingBody(copyBodyWithSurfaces(body));
     features.push_back(feature);
     originalBodies.push_back(body);
 }
@@ -68,15 +61,10 @@ void matchById(const List& original, const List& working, Id id, Change change, 
     }
 }
 
-void line(const std::string& text) {
-    std::cout << text;
-    endLine(std::cout);
-}
-
 } // namespace
 
 void setTrackChanges(SanavoBuilding* building) {
-    line(" setTrackChanges for Building " + building->getName());
+    printHealLine(" setTrackChanges for Building " + building->getName());
     TrackChanges* tc = building->getTrackChanges();
     if (building->isRemoved()) {
         for (Body* original : building->originalBodies) {
@@ -101,76 +89,29 @@ void setTrackChanges(SanavoBuilding* building) {
     tc->addFaces(working);
 }
 
-namespace {
-
-void vertexLine(Vertex* v, bool withAddress) {
-    std::cout << "        " << TrackChanges::getPointID(v) << "  ";
-    const Point3d p = v->getLabelPoint();
-    printPoint3d(std::cout, &p);
-    if (withAddress) std::cout << " " << static_cast<const void*>(v);
-    endLine(std::cout);
-}
-
-void reportVertex(HealResult& result, const char* heading, Vertex* v) {
-    line(heading);
-    vertexLine(v, false);
-    const Point3d p = v->getLabelPoint();
-    result.addChangedOrAddedVertex(TrackChanges::getPointID(v), p.x, p.y, p.z);
-}
-
-void reportFace(HealResult& result, const char* heading, Face* f, bool withAddresses) {
-    line(heading);
-    const int id = TrackChanges::getPolygonID(f);
-    line("     Polygon ID : " + std::to_string(id));
-    line("     Vertex IDs : ");
-    PolygonStream stream;
-    bool first = true;
-    walkFaceLoops(f, [&](Loop* loop) {
-        if (first) {
-            stream.push_back(polygonStreamStart);
-            first = false;
-        } else {
-            line("       innerLoop ");
-            stream.push_back(polygonStreamHole);
-        }
-        for (Vertex* v : getAllVerticesForLoop(loop)) {
-            vertexLine(v, withAddresses);
-            stream.push_back(TrackChanges::getPointID(v));
-        }
-    });
-    result.addChangedOrAddedPolygon(id, std::move(stream));
-}
-
-const char* const kDashes = "--------------------------- ";
-
-} // namespace
-
 void SanavoClass::setAllTrackChanges() {
     for (SanavoBuilding* b : buildings) setTrackChanges(b);
 }
 
 void SanavoClass::collectHealResults() {
-    endLine(std::cout);
-    line(kDashes);
-    line("--- HEAL RESULT ----------- ");
-    line(kDashes);
+    printHealResultHeading();
     for (SanavoBuilding* b : buildings) {
         auto result = std::make_unique<HealResult>();
         HalvorFeature* key = b->features.front();
-        line(" Changes for Building : " + b->getName());
+        printHealLine(" Changes for Building : " + b->getName());
         TrackChanges* tc = b->getTrackChanges();
-        for (Vertex* v : tc->getNewVertices()) reportVertex(*result, "  new Vertex : ", v);
-        for (Face* f : tc->getNewFaces()) reportFace(*result, "  new Polygon : ", f, false);
-        for (Vertex* v : tc->getChangedVertices()) reportVertex(*result, "  changed Vertex : ", v);
-        for (Face* f : tc->getChangedFaces()) reportFace(*result, "  changed Polygon : ", f, true);
+        for (Vertex* v : tc->getNewVertices()) reportHealVertex(*result, "  new Vertex : ", v);
+        for (Face* f : tc->getNewFaces()) reportHealPolygon(*result, "  new Polygon : ", f, false);
+        for (Vertex* v : tc->getChangedVertices()) reportHealVertex(*result, "  changed Vertex : ", v);
+        for (Face* f : tc->getChangedFaces()) reportHealPolygon(*result, "  changed Polygon : ", f, true);
         for (int id : tc->getDeletedPolygonIDs()) {
-            line("  delete Polygon : ");
-            line("     Polygon ID : " + std::to_string(id));
+            printHealLine("  delete Polygon : ");
+            printHealLine("     Polygon ID : " + std::to_string(id));
             result->addChangedOrAddedPolygon(id, PolygonStream{});
         }
         keepHealResult(key, std::move(result));
-        line(kDashes);
-        line(kDashes);
+        printHealLine(healResultDashes);
+        printHealLine(healResultDashes);
     }
 }
 

@@ -1,5 +1,5 @@
-// The settings of a repair run (five records in one holder, filled by the
-// host) and the fixed settings of a healing request.
+// The settings of a repair run: five records in one holder, filled by the
+// host. The fixed settings of a healing request come with this header.
 //
 // Records are plain data: no operation of the library changes a record
 // after it has been filled, so one record may serve several holders and
@@ -8,6 +8,7 @@
 #define KELVO_SETTINGS_H
 
 #include "gmbase.h"
+#include "healingsettings.h"
 #include "kelvobase.h"
 #include "kelvomoduletypes.h"
 
@@ -138,37 +139,6 @@ class SanavoSettings : public Base {
     SanavoSettings_Bool* boolSettings = nullptr;
     SanavoSettings_Merge* mergeSettings = nullptr;
     SanavoSettings_AdvancedSweep* advancedSweepSettings = nullptr;
-};
-
-// ---- Healing: fixed settings made by the healing driver -------------------
-
-// Owns: its strings and its vector.
-class Settings_Export : public Base {
-    KELVO_CLASS(Settings_Export)
-    Settings_Export() = default;
-
-    bool writeIV = false;
-    std::string ivFileName;
-    std::string ivDirectory;
-    Vector3d translation{0, 0, 0};
-};
-
-// Owns: nothing.
-class Settings_General : public Base {
-    KELVO_CLASS(Settings_General)
-    Settings_General() = default;
-
-    bool verboseIntegrityCheck = false;
-    bool verbose = false;
-};
-
-// Refers to: its two records (not owned).
-class Settings : public Base {
-    KELVO_CLASS(Settings)
-    Settings() = default;
-
-    Settings_Export* exportSettings = nullptr;
-    Settings_General* generalSettings = nullptr;
 };
 
 } // namespace Kelvo

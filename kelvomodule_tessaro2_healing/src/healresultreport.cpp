@@ -1,0 +1,68 @@
+#include "healresultreport.h"
+
+#include "brepobject_navigate.h"
+#include "healresult.h"
+#include "kelvolog.h"
+#include "trackchanges.h"
+
+#include <iostream>
+
+namespace Kelvo {
+
+namespace {
+
+void vertexLine(const Vertex* v, bool withAddress) {
+    std::cout << "        " << TrackChanges::getPointID(v) << "  ";
+    const Point3d p = v->getLabelPoint();
+    printPoint3d(std::cout, &p);
+    if (withAddress) std::cout << " " << static_cast<const void*>(v);
+    endLine(std::cout);
+}
+
+} // namespace
+
+const char* const healResultDashes = "--------------------------- ";
+
+void printHealLine(const std::string& text) {
+    std::cout << text;
+    endLine(std::cout);
+}
+
+void printHealResultHeading() {
+    endLine(std::cout);
+    printHealLine(healResultDashes);
+    printHealLine("--- HEAL RESULT ----------- ");
+    printHealLine(healResultDashes);
+}
+
+void reportHealVertex(HealResult& result, const char* heading, const Vertex* vertex) {
+    printHealLine(heading);
+    vertexLine(vertex, false);
+    const Point3d p = vertex->getLabelPoint();
+    result.addChangedOrAddedVertex(TrackChanges::getPointID(vertex), p.x, p.y, p.z);
+}
+
+void reportHealPolygon(HealResult& result, const char* heading, const Face* face, bool withAddresses) {
+    printHealLine(heading);
+    const int id = TrackChanges::getPolygonID(face);
+    printHealLine("     Polygon ID : " + std::to_string(id));
+    printHealLine("     Vertex IDs : ");
+    PolygonStream stream;
+    bool first = true;
+    walkFaceLoops(face, [&](Loop* loop) {
+        if (first) {
+            stream.push_back(polygonStreamStart);
+            first = false;
+        } else {
+            printHealLine("       innerLoop ");
+            stream.push_back(polygonStreamHole);
+        }
+        for (const Vertex* v : getAllVerticesForLoop(loop)) {
+            vertexLine(v, withAddresses);
+            stream.push_back(TrackChanges::getPointID(v));
+        }
+    });
+    result.addChangedOrAddedPolygon(id, std::move(stream));
+}
+
+} // namespace Kelvo

@@ -1,0 +1,189 @@
+// The healing driver: the lines of a request, the methods it dispatches to,
+// the requests it cannot run, its heal result and what it releases.
+#include "healingclass.h"
+
+#include "bodyintegritycheck.h"
+#include "brephandlingfixtures.h"
+#include "healingfixtures.h"
+#include "healresult.h"
+#include "healresultreport.h"
+#include "trackchanges.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Kelvo;
+using namespace KelvoTest;
+
+namespace {
+
+class HealingClassTest : public BrepHandlingTest {
+protected:
+    void SetUp() override {
+        trackLiveCount<HealingClass>("HealingClass");
+        trackLiveCount<BuildingToHeal>("BuildingToHeal");
+        trackLiveCount<Settings>("Settings");
+        trackLiveCount<Settings_Export>("Settings_Export");
+        trackLiveCount<Settings_General>("Settings_General");
+        BrepHandlingTest::SetUp();
+    }
+};
+
+const std::string kEmptyResult = "\n"
+                                 "--------------------------- \n"
+                                 "--- HEAL RESULT ----------- \n"
+                                 "--------------------------- \n"
+                                 "--------------------------- \n"
+                                 "--------------------------- \n";
+
+// The lines of a request that changed nothing, the method's own between the
+// two checks.
+std::string quietRequest(const std::string& name, const std::string& methodLines) {
+    return "\nCHECK INTEGRITY OF ORIGINAL BODY FOR BUILDING " + name + methodLines +
+           "\nCHECK INTEGRITY OF FINAL BODY FOR BUILDING " + name +
+           "\nWRITE IV START\nWRITE IV END\nWRITE STEP START\nWRITE STEP END\n" + kEmptyResult;
+}
+
+TEST_F(HealingClassTest, ARequestWritesItsStepsAndEachMethodItsHeading) {
+    struct Case {
+        const char* what;
+        int method;
+        std::string lines;
+    };
+    const Case cases[] = {
+        {"planarity of a planar face", HealingMethodPlanarity,
+         "\nUSE HEALING METHOD HEAL PLANARITY FOR BUILDING house\n"},
+        {"fix hole", HealingMethodFixHole,
+         "\nUSE HEALING METHOD FIXHOLE FOR BUILDING house\n"
+         "TODO : healingmethod_fixhole::Kelvo::HealingMethod_FixHole::apply() : LINE : not implemented yet, "
+         "nothing changed\n"},
+        {"no method", HealingMethodNone, "\n UNKNOWN HEALINGMETHOD !! \n"},
+        {"an unknown method", 7, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto feature = makeFeature(unitCubeGeometry(), "house");
+        HealingClass healing;
+        std::string out;
+        {
+            MaskedCapture capture;
+            EXPECT_EQ(healing.setFeature(feature.get()), 0);
+            healing.healingMethodId = c.method;
+            healing.polygonIds = {topPolygon};
+            EXPECT_EQ(healing.startHealingMethod(), 0);
+            out = capture.out();
+            EXPECT_EQ(capture.err(), "");
+        }
+        EXPECT_EQ(out, quietRequest("house", c.lines));
+        EXPECT_TRUE(healing.getHealResult()->getChangedOrAddedVertexIds().empty());
+        EXPECT_TRUE(healing.getHealResult()->getChangedOrAddedPolygonIds().empty());
+        ASSERT_NE(healing.getBuildingToHeal(), nullptr);
+        EXPECT_EQ(healing.getBuildingToHeal()->getOriginalBody(), healing.getBody());
+        EXPECT_NE(healing.getBuildingToHeal()->getBody(), healing.getBody()) << "the method works on a copy";
+    }
+}
+
+TEST_F(HealingClassTest, TheChecksFollowTheFixedSwitches) {
+    auto feature = makeFeature(liftedCornerCube(0.1), "house");
+    HealingClass healing;
+    EXPECT_TRUE(healing.getSettings()->exportSettings->writeIV);
+    EXPECT_FALSE(healing.getSettings()->generalSettings->verboseIntegrityCheck);
+    EXPECT_FALSE(healing.getIntegrityCheck()->allowMissingPartner);
+    healing.setFeature(feature.get());
+    healing.healingMethodId = HealingMethodPlanarity;
+    healing.polygonIds = {topPolygon};
+    MaskedCapture capture;
+    healing.startHealingMethod();
+    EXPECT_EQ(healing.getIntegrityCheck()->buildingName, "house");
+    EXPECT_EQ(healing.getHealResult()->getChangedOrAddedVertexIds(), (std::vector<int>{105, 106, 107, 108}));
+}
+
+TEST_F(HealingClassTest, ARequestThatCannotRunBuildsNothingAndReportsIt) {
+    {
+        HealingClass healing;
+        MaskedCapture capture;
+        EXPECT_EQ(healing.setFeature(nullptr), 2);
+        EXPECT_EQ(healing.startHealingMethod(), 2);
+        EXPECT_EQ(capture.out(), "TS_FEATURE_POINTER_IS_NULL !!!!!!!!!!\nTS_FEATURE_POINTER_IS_NULL !!!!!!!!!!\n");
+        EXPECT_EQ(healing.getBuildingToHeal(), nullptr);
+    }
+    {
+        // The tracking needs a mesh: without one nothing is made.
+        HalvorFeature bare("bare");
+        HealingClass healing;
+        healing.setFeature(&bare);
+        healing.healingMethodId = HealingMethodPlanarity;
+        MaskedCapture capture;
+        EXPECT_EQ(healing.startHealingMethod(), 3);
+        EXPECT_EQ(capture.out(), "");
+        EXPECT_EQ(capture.err(), "WARNING : healingclass::Kelvo::HealingClass::startHealingMethod() : LINE : "
+                                 "There is no mesh for this feature!\n");
+        EXPECT_EQ(healing.getBuildingToHeal(), nullptr);
+        EXPECT_TRUE(healing.getHealResult()->getChangedOrAddedVertexIds().empty());
+    }
+}
+
+TEST_F(HealingClassTest, AMeshWithoutPolygonsGivesNoBodyAndAnEmptyResult) {
+    FeatureGeometry empty = unitCubeGeometry();
+    empty.stream.clear();
+    empty.polygonIds.clear();
+    std::unique_ptr<HalvorFeature> feature;
+    {
+        MaskedCapture quiet;
+        feature = makeFeature(empty, "empty");
+    }
+    ASSERT_NE(feature->getMesh(), nullptr);
+    HealingClass healing;
+    healing.setFeature(feature.get());
+    healing.healingMethodId = HealingMethodPlanarity;
+    healing.polygonIds = {1};
+    MaskedCapture capture;
+    EXPECT_EQ(healing.startHealingMethod(), 0);
+    EXPECT_EQ(healing.getBuildingToHeal()->getBody(), nullptr);
+    EXPECT_NE(capture.err().find("no body to heal for building empty"), std::string::npos) << capture.err();
+    EXPECT_TRUE(healing.getHealResult()->getChangedOrAddedVertexIds().empty());
+    EXPECT_NE(capture.out().find("--- HEAL RESULT"), std::string::npos);
+}
+
+TEST_F(HealingClassTest, TheRequestIsReleasedOnceItsResultIsTaken) {
+    auto feature = makeFeature(pulledCornerCube(0.1), "house");
+    HealingOutcome outcome;
+    {
+        MaskedCapture quiet;
+        outcome = runHealingRequest(feature.get(), HealingMethodPlanarity, {topPolygon, 201});
+    }
+    // The fixture's leak check finds no driver, building, settings, tracking
+    // or body left; the result stands on its own.
+    EXPECT_EQ(outcome.code, 0);
+    ASSERT_NE(outcome.result, nullptr);
+    EXPECT_EQ(outcome.result->getChangedOrAddedVertexIds().front(), 109);
+    EXPECT_EQ(outcome.result->getChangedOrAddedPolygon(topPolygon), (PolygonStream{-1, 105, 106, 109, 108}));
+    EXPECT_EQ(HealingClass::liveCount, 0);
+    EXPECT_EQ(BuildingToHeal::liveCount, 0);
+    EXPECT_EQ(TrackChanges::liveCount, 0);
+}
+
+TEST_F(HealingClassTest, APolygonWithAHoleIsReportedRingByRing) {
+    FeatureBody built(squareWithHoleGeometry());
+    HealResult result;
+    MaskedCapture capture;
+    reportHealPolygon(result, "  changed Polygon : ", built.body->getLump()->getShell()->getFace(), false);
+    EXPECT_EQ(result.getChangedOrAddedPolygon(31), (PolygonStream{-1, 1, 2, 3, 4, -2, 5, 6, 7, 8}));
+    EXPECT_EQ(capture.out(), "  changed Polygon : \n"
+                             "     Polygon ID : 31\n"
+                             "     Vertex IDs : \n"
+                             "        1  ( 0, 0, 0)\n"
+                             "        2  ( 4, 0, 0)\n"
+                             "        3  ( 4, 4, 0)\n"
+                             "        4  ( 0, 4, 0)\n"
+                             "       innerLoop \n"
+                             "        5  ( 1, 1, 0)\n"
+                             "        6  ( 1, 3, 0)\n"
+                             "        7  ( 3, 3, 0)\n"
+                             "        8  ( 3, 1, 0)\n");
+}
+
+} // namespace
