@@ -3,6 +3,8 @@ package de.vlx.brennfeld.tessaro2.test;
 import de.vlx.brennfeld.tessaro2.CppInitializer;
 import de.vlx.brennfeld.tessaro2.NativeLibrary;
 import de.vlx.brennfeld.tessaro2.connect.kelvo.CppFeature;
+import de.vlx.brennfeld.tessaro2.connect.kelvo.CppHealResult;
+import de.vlx.brennfeld.tessaro2.connect.kelvo.CppPolygonHealing;
 import de.vlx.brennfeld.tessaro2.connect.kelvo.CppPolygonChecks;
 import de.vlx.brennfeld.tessaro2.connect.kelvo.NativePointerCastException;
 import de.vlx.brennfeld.tessaro2.connect.kelvo.Sanavo;
@@ -147,6 +149,18 @@ public final class Scenarios {
                 break;
             case "missing-class":
                 report(() -> CppInitializer.checkVersions("17"));
+                break;
+            case "heal-solid-not-closed":
+                CppInitializer.initCppLibrary();
+                for (Solids.Geometry g : new Solids.Geometry[] {Solids.cube(java.util.Set.of(), 0, 0),
+                        Solids.cubesOnOneEdge()}) {
+                    long f = g.feature("HOLES");
+                    System.out.flush();
+                    long result = CppPolygonHealing.healSolidNotClosed(f);
+                    System.out.println("RESULT " + CppHealResult.getChangedOrAddedPolygonIds(result).length);
+                    CppHealResult.delete(result);
+                    CppFeature.disposeCppFeature(f);
+                }
                 break;
             case "print-and-unwritable-path": {
                 CppInitializer.initCppLibrary();
