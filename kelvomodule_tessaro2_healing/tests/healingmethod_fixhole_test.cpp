@@ -64,6 +64,35 @@ FeatureGeometry foldedTriangles() {
     return {{0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 0, 0}, {1, 2, 3, 4}, {-1, 1, 2, 3, -1, 3, 4, 1}, {11, 12}};
 }
 
+// Corner 108 of the box without its top raised by `lift`, the wall x = 1
+// split at x = 1, y = 0.5 into two quads (points 109 below, 110 above): a
+// rim of five corners with three on a line.
+FeatureGeometry splitWallBox(double lift) {
+    FeatureGeometry g = cubeWithout({202, 206}, 108, lift);
+    g.coordinates.insert(g.coordinates.end(), {1, 0.5, 0, 1, 0.5, 1});
+    g.pointIds.insert(g.pointIds.end(), {109, 110});
+    // The bottom passes 109 between 103 and 102.
+    g.stream[3] = 103;
+    g.stream.insert(g.stream.begin() + 4, 109);
+    g.stream.insert(g.stream.end(), {-1, 102, 109, 110, 106, -1, 109, 103, 107, 110});
+    g.polygonIds.insert(g.polygonIds.end(), {206, 207});
+    return g;
+}
+
+// The box without its top, corner 108 raised by `lift`, the wall x = 0 split
+// at y = 0.5 into two quads (points 109 below, 110 above): a rim of five
+// corners whose run 105-110-108 lies on a line.
+FeatureGeometry splitLeftWallBox(double lift) {
+    FeatureGeometry g = cubeWithout({202, 205}, 108, lift);
+    g.coordinates.insert(g.coordinates.end(), {0, 0.5, 0, 0, 0.5, 1});
+    g.pointIds.insert(g.pointIds.end(), {109, 110});
+    // The bottom passes 109 between 101 and 104.
+    g.stream.insert(g.stream.begin() + 2, 109);
+    g.stream.insert(g.stream.end(), {-1, 101, 105, 110, 109, -1, 109, 110, 108, 104});
+    g.polygonIds.insert(g.polygonIds.end(), {205, 207});
+    return g;
+}
+
 // Passes the body's check; the findings are the failure message.
 void expectIntegrity(const Body* body, bool allowMissingPartner = false) {
     BodyIntegrityCheck check;
@@ -249,6 +278,36 @@ TEST_F(FixHoleTest, AHoleInsideOneNonPlanarFaceEnds) {
         EXPECT_TRUE(getCoEdgesWithNoPartner(fb.body).empty());
         expectIntegrity(fb.body);
     }
+}
+
+TEST_F(FixHoleTest, TheCutKeepsTheLargestRunInOnePlaneWhole) {
+    // Three candidate cuts; the last keeps four corners in one plane and
+    // cuts the raised corner off with the middle of the split wall.
+    FeatureBody fb(splitLeftWallBox(0.01));
+    healHoles(fb);
+    const std::vector<Face*> added = fb.changes->getNewFaces();
+    ASSERT_EQ(added.size(), 2u);
+    EXPECT_EQ(ringPoints(added[0]), (std::vector<Point3d>{{1, 1, 1}, {0, 0.5, 1}, {0, 0, 1}, {1, 0, 1}}));
+    EXPECT_EQ(ringPoints(added[1]), (std::vector<Point3d>{{0, 0.5, 1}, {1, 1, 1}, {0, 1, 1.01}}));
+    for (Face* piece : added) EXPECT_LT(deviation(piece), 1e-12);
+    expectIntegrity(fb.body);
+}
+
+TEST_F(FixHoleTest, CollinearCoEdgesGiveNoCutPlaneAndTheFaceStaysWhole) {
+    // The new ring starts with the two halves of the split wall's top edge:
+    // they give no plane to measure against, so the face is not cut.
+    FeatureBody fb(splitWallBox(0.01));
+    const Output o = healHoles(fb);
+    const std::vector<Face*> added = fb.changes->getNewFaces();
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(ringPoints(added[0]).size(), 5u);
+    const UnitVector3d& n = planeOf(added[0]).norm;
+    EXPECT_TRUE(std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z));
+    EXPECT_NEAR(n.length(), 1.0, 1e-12);
+    EXPECT_GT(deviation(added[0]), 0.001);
+    EXPECT_EQ(count(o.out, "   check for CoEdge "), 0);
+    EXPECT_EQ(count(o.out, "  -> NEW FACES: "), 0);
+    expectIntegrity(fb.body);
 }
 
 // ---------------------------------------------------------------------------
