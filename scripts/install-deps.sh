@@ -2,6 +2,8 @@
 # Installs every Debian package the project builds and tests with.
 # Safe to run again: packages already installed are skipped.
 set -euo pipefail
+# libtbb-dev: OpenCASCADE's CMake targets name TBB's link files, which the
+# OpenCASCADE packages do not pull in.
 
 packages=(
   cmake ninja-build g++ ccache
@@ -9,6 +11,7 @@ packages=(
   libcgal-dev libgmp-dev libmpfr-dev libboost-dev
   libocct-foundation-dev libocct-modeling-data-dev
   libocct-modeling-algorithms-dev libocct-data-exchange-dev
+  libtbb-dev
   openjdk-17-jdk-headless junit5
   libcoin-dev
 )

@@ -5,6 +5,7 @@
 
 #include "kelvobase.h"
 
+#include <cstdint>
 #include <iosfwd>
 #include <list>
 #include <memory>
@@ -106,14 +107,25 @@ public:
     const BaseEntityList& getParentList() const { return parents; }
     int getRefCount() const { return refCount; }
 
-    // Number at the BaseEntity level, taken by every entity in creation
-    // order: the key wherever lists are ordered "by identity".
+    // Number at the BaseEntity level, as printed.
     int getBaseEntityIdent() const { return ident; }
+    // 64-bit serial in creation order, apart from the printed numbers
+    // (which a long-lived host can run past the int range): the key wherever
+    // lists are ordered "by identity".
+    std::uint64_t getCreationSerial() const { return creationSerial; }
 
 protected:
+    // Called when an occurrence of a child leaves this entity, released by
+    // removeChild or destroyed by any route, so that a derived class can
+    // forget a pointer it keeps to that child. Not called while this
+    // entity itself is being destroyed.
+    virtual void childLeaving(BaseEntity* child);
+
     int ident;
 
 private:
+    static std::uint64_t serialCounter;
+    std::uint64_t creationSerial;
     ChildList children;
     BaseEntityList parents;
     int refCount = 0;
@@ -122,7 +134,7 @@ private:
 // Orders entities by creation, so sets of entities repeat from run to run.
 struct ByCreation {
     bool operator()(const BaseEntity* a, const BaseEntity* b) const {
-        return a->getBaseEntityIdent() < b->getBaseEntityIdent();
+        return a->getCreationSerial() < b->getCreationSerial();
     }
 };
 

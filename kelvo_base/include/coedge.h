@@ -19,8 +19,10 @@ class Vertex;
 // Refers to: `next` and `previous` in its ring, `partner` (the co-edge of the
 // neighbouring face on the same edge) and `loop` (the owning loop); plain
 // links, no references.
-// When it dies it leaves its edge's co-edge list and clears every partner
-// link that points at it, so no co-edge is left naming a freed one.
+// When it dies it leaves its edge's co-edge list and clears every `next`,
+// `previous` and `partner` link that still names it (one-sided ones left by
+// setNext, setPrevious or setPartner included), and its loop's start when
+// that is this co-edge, so nothing is left naming a freed co-edge.
 class CoEdge : public Topology {
     KELVO_CLASS(CoEdge)
 public:
@@ -54,6 +56,8 @@ public:
 
     // Plain partner link; the body builders set it on both co-edges.
     void setPartner(CoEdge* coEdge);
+    // Any value; the ends follow it.
+    void setSense(Sense coEdgeSense) { sense = coEdgeSense; }
 
     Edge* getEdge() const { return edge; }
     CoEdge* getNext() const { return next; }
@@ -66,17 +70,28 @@ public:
 private:
     friend class Loop;
     friend class Face;
-    void unlistReferrer(CoEdge* referrer);
+    enum class Link { Next, Previous, Partner };
+    CoEdge*& field(Link link);
+    // Every write of next, previous and partner goes through here, so the
+    // target knows who names it.
+    void relink(Link link, CoEdge* target);
+    void unlistReferrer(CoEdge* referrer, Link link);
+    void setLoopLink(Loop* owner);
 
     Edge* edge = nullptr;
     CoEdge* next = nullptr;
     CoEdge* previous = nullptr;
     CoEdge* partner = nullptr;
     Loop* loop = nullptr;
+    std::size_t loopSlot = 0;
     ParCurve* parcurve = nullptr;
     Sense sense = Sense::UNKNOWN;
-    // The co-edges whose partner link names this one.
-    std::vector<CoEdge*> partnerReferrers;
+    // The co-edges whose next, previous or partner link names this one.
+    struct Referrer {
+        CoEdge* coEdge;
+        Link link;
+    };
+    std::vector<Referrer> referrers;
 };
 
 } // namespace Kelvo

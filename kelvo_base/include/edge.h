@@ -39,33 +39,30 @@ public:
     // keeps its own partner link. Null on an empty list or a null co-edge.
     CoEdge* removeCoEdge(CoEdge* coEdge);
 
-    // Moves one end onto another vertex: adopts the new one before it
-    // releases the old one, so a vertex held only here survives being set
-    // again; a closed edge keeps holding its one vertex once. The same
-    // vertex again changes nothing. Null vertex: error, nothing changed,
-    // null. Co-edges, curve and parameters are left to the caller.
-    Vertex* setStart(Vertex* vertex);
-    Vertex* setEnd(Vertex* vertex);
-
     Curve3d* getGeometry() const { return geometry; }
     Vertex* getStart() const { return start; }
     Vertex* getEnd() const { return end; }
+    // Adopt the new vertex, then release the old one (null allowed); a
+    // vertex that is both start and end is held once. Return the new one.
+    Vertex* setStart(Vertex* vertex);
+    Vertex* setEnd(Vertex* vertex);
     const Parameter& getStartParameter() const { return startParameter; }
     const Parameter& getEndParameter() const { return endParameter; }
     Sense getSense() const { return sense; }
-    const std::vector<CoEdge*>& getCoEdges() const { return coEdges; }
+    // A copy: removing co-edges while walking it changes nothing under the
+    // walk.
+    std::vector<CoEdge*> getCoEdges() const { return coEdges; }
 
 private:
     friend class CoEdge;
     // Tests build co-edge lists that no public path makes (repeated entries).
     friend struct EdgeTestAccess;
     void init(bool withParameters);
+    Vertex* replaceEnd(Vertex*& end, Vertex* other, Vertex* vertex);
     // A co-edge lists itself when it comes onto the edge and unlists itself,
     // silently, when it dies.
     void appendCoEdge(CoEdge* coEdge) { coEdges.push_back(coEdge); }
     void dropCoEdge(CoEdge* coEdge);
-    // `end` is the other end of the edge.
-    Vertex* replaceEnd(Vertex*& end, Vertex* other, Vertex* vertex, const char* operation);
 
     Curve3d* geometry = nullptr;
     Vertex* start = nullptr;

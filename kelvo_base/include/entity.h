@@ -8,7 +8,8 @@
 namespace Kelvo {
 
 // A graph node with attributes.
-// Owns: its attribute container (a child, made with the first attribute).
+// Owns: its attribute container (a child, made with the first attribute);
+// the pointer to it is cleared when the container leaves by any route.
 class Entity : public BaseEntity {
     KELVO_CLASS(Entity)
 
@@ -28,6 +29,10 @@ class Entity : public BaseEntity {
     // First attribute of that name through the container; null without a
     // container.
     Attribute* findAttribute(const std::string& name) const;
+
+protected:
+    // The container leaving by any route takes the pointer with it.
+    void childLeaving(BaseEntity* child) override;
 
 private:
     AttributeContainer* ensureContainer();

@@ -10,13 +10,21 @@
 
 namespace Kelvo {
 
+// The counter's value; the counter moves on by one and, past the largest
+// int, wraps round (defined, unlike a signed overflow) in a long-lived host.
+inline int takeInstanceNumber(int& counter) noexcept {
+    const int number = counter;
+    counter = static_cast<int>(static_cast<unsigned int>(counter) + 1u);
+    return number;
+}
+
 // One class level's instance number. Constructing (or copying) takes the
 // level's next number and counts one live instance; destruction uncounts it.
 // Assignment keeps the number: an object's numbers never change.
 template <class Level>
 class ClassLevel {
 public:
-    ClassLevel() noexcept : number(Level::identCounter++) { ++Level::liveCount; }
+    ClassLevel() noexcept : number(takeInstanceNumber(Level::identCounter)) { ++Level::liveCount; }
     ClassLevel(const ClassLevel&) noexcept : ClassLevel() {}
     ClassLevel& operator=(const ClassLevel&) noexcept { return *this; }
     ~ClassLevel() { --Level::liveCount; }

@@ -24,6 +24,8 @@ class Shell;
 // loop is the outer boundary, the others are holes.
 // Refers to: `next` (the next face of the shell) and `shell` (the owning
 // shell); plain links.
+// When it dies it clears the `face` back-pointer of every loop that still
+// names it, former members included.
 class Face : public Topology {
     KELVO_CLASS(Face)
 public:
@@ -53,27 +55,34 @@ public:
                                               std::vector<std::uint64_t>& curveSizes,
                                               std::vector<KnotVector>& knotVectors);
 
-    // Adopts the new surface, then releases the old one. The same surface
-    // again changes nothing. Null surface: error, nothing changed, null.
-    Surface* setSurface(Surface* surface);
-
     Surface* getSurface() const { return surface; }
+    // Adopts the new surface, then releases the old one (null allowed); the
+    // same surface again changes nothing. Returns the new surface.
+    Surface* setSurface(Surface* surface);
     Loop* getLoop() const { return loop; }
+    // Plain link to the first loop, no reference taken or given back; null
+    // allowed. The loops of the chain stay owned as they are.
+    void setLoop(Loop* first) { loop = first; }
     Face* getNext() const { return next; }
-    // Plain link: shells chain their faces before they are built.
-    void setNext(Face* face) { next = face; }
+    // Plain link: shells chain their faces before they are built. An edit
+    // of a shell's chain through here is noticed by the shell.
+    void setNext(Face* face);
     Shell* getShell() const { return shell; }
     Sense getSense() const { return sense; }
 
 private:
+    friend class Loop;
     friend class Shell;
     void writePlaneTrimCurvesToInventor(std::ostream& os) const;
+    void setShellLink(Shell* owner);
 
     Surface* surface = nullptr;
     Loop* loop = nullptr;
     Face* next = nullptr;
     Shell* shell = nullptr;
+    std::size_t shellSlot = 0;
     Sense sense = Sense::UNKNOWN;
+    BackPointerSet<Loop> loopBackPointers;
 };
 
 // The surface entity of a planar face.

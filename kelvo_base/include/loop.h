@@ -13,6 +13,8 @@ class Face;
 // Owns: the co-edges of its ring (children, one reference each).
 // Refers to: `start` (one of its co-edges), `next` (the next loop of the
 // face) and `face` (the owning face); plain links.
+// When it dies it clears the `loop` back-pointer of every co-edge that still
+// names it, former members included.
 class Loop : public Topology {
     KELVO_CLASS(Loop)
 public:
@@ -36,18 +38,26 @@ public:
     CoEdge* removeCoEdge(CoEdge* coEdge);
 
     CoEdge* getStart() const { return start; }
+    // Plain link, no reference taken or given back; null allowed.
+    void setStart(CoEdge* coEdge) { start = coEdge; }
     Loop* getNext() const { return next; }
     // Plain link: faces chain their loops before they are built.
     void setNext(Loop* loop) { next = loop; }
     Face* getFace() const { return face; }
+    // Plain back-pointer, no reference; null allowed. The face's death
+    // clears it.
+    void setFace(Face* owner);
 
 private:
+    friend class CoEdge;
     friend class Face;
     bool owns(const CoEdge* coEdge) const;
 
     CoEdge* start = nullptr;
     Loop* next = nullptr;
     Face* face = nullptr;
+    std::size_t faceSlot = 0;
+    BackPointerSet<CoEdge> coEdgeBackPointers;
 };
 
 } // namespace Kelvo

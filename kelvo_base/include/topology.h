@@ -1,11 +1,12 @@
-// Common base of the B-rep classes, their orientation values, and the walk
-// that every ring and chain of the B-rep uses.
+// Common base of the B-rep classes, their orientation values, and the
+// back-pointer bookkeeping of their owners.
 #ifndef KELVO_TOPOLOGY_H
 #define KELVO_TOPOLOGY_H
 
 #include "box3d.h"
 #include "entity.h"
 #include "gmbase.h"
+#include "walklinks.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -34,28 +35,45 @@ public:
     void print(std::ostream& os) const override;
 };
 
-// Visits the members of a ring or chain in link order, each once: stops at a
-// null link, at the return to the first member, or at a member met before
-// (so a ring that an edit has bent into a lasso still ends).
-template <class T, class Next, class Visit>
-void walkLinks(T* first, Next next, Visit visit) {
-    // A scan is cheaper than hashing for the short rings of city models.
-    constexpr std::size_t scanLimit = 32;
-    std::vector<const T*> seenList;
-    std::unordered_set<const T*> seenSet;
-    for (T* member = first; member;) {
-        if (seenSet.empty() && seenList.size() < scanLimit) {
-            if (std::find(seenList.begin(), seenList.end(), member) != seenList.end()) return;
-            seenList.push_back(member);
-        } else {
-            if (seenSet.empty()) seenSet.insert(seenList.begin(), seenList.end());
-            if (!seenSet.insert(member).second) return;
-        }
-        T* following = next(member);
-        visit(member);
-        if (following == first) return;
-        member = following;
+// The members whose back-pointer names their owner, former members
+// included: the owner clears those back-pointers when it dies, so no member
+// is left naming a freed owner. Each member remembers its place in the set
+// (its `slot` field), so both insertion and removal are constant time.
+template <class Member>
+class BackPointerSet {
+public:
+    using Slot = std::size_t Member::*;
+    void insert(Member* member, Slot slot) {
+        member->*slot = members.size();
+        members.push_back(member);
     }
+    void erase(Member* member, Slot slot) {
+        const std::size_t at = member->*slot;
+        Member* moved = members.back();
+        members[at] = moved;
+        moved->*slot = at;
+        members.pop_back();
+    }
+    // Calls clear(member) on every member, then forgets them all.
+    template <class Clear>
+    void clearAll(Clear clear) {
+        for (Member* member : members) clear(member);
+        members.clear();
+    }
+
+private:
+    std::vector<Member*> members;
+};
+
+// Points a member's back-pointer `field` at `owner` (null allowed), moving
+// the member from the old owner's set to the new one's.
+template <class Owner, class Member>
+void pointBack(Member* member, Owner*& field, Owner* owner, BackPointerSet<Member> Owner::*set,
+               typename BackPointerSet<Member>::Slot slot) {
+    if (field == owner) return;
+    if (field) (field->*set).erase(member, slot);
+    field = owner;
+    if (owner) (owner->*set).insert(member, slot);
 }
 
 } // namespace Kelvo

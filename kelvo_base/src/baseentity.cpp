@@ -71,9 +71,12 @@ bool ChildList::removeFirst(BaseEntity* child) {
 
 // --------------------------------------------------------------- BaseEntity
 
-BaseEntity::BaseEntity() : ident(identCounter++) { ++liveCount; }
+std::uint64_t BaseEntity::serialCounter = 0;
 
-BaseEntity::BaseEntity(const BaseEntity& other) : Base(other), ident(identCounter++) {
+BaseEntity::BaseEntity() : ident(takeInstanceNumber(identCounter)), creationSerial(serialCounter++) { ++liveCount; }
+
+BaseEntity::BaseEntity(const BaseEntity& other)
+    : Base(other), ident(takeInstanceNumber(identCounter)), creationSerial(serialCounter++) {
     ++liveCount;
 }
 
@@ -82,7 +85,10 @@ BaseEntity::~BaseEntity() {
     // Front to back; each release may destroy the child and its subtree.
     while (!children.empty()) removeChild(children.front());
     // The parents' references are not given back: this entity is going away.
-    for (BaseEntity* parent : parents) parent->children.removeFirst(this);
+    for (BaseEntity* parent : parents) {
+        parent->children.removeFirst(this);
+        parent->childLeaving(this);
+    }
     parents.clear();
     getDictionary().remove(this);
 }
@@ -162,9 +168,12 @@ bool BaseEntity::removeChild(BaseEntity* child) {
     // Only a reference this entity holds is given back: releasing another
     // owner's would destroy an entity still in use.
     if (!held) return false;
+    childLeaving(child);
     child->unref();
     return true;
 }
+
+void BaseEntity::childLeaving(BaseEntity*) {}
 
 void BaseEntity::unref() {
     --refCount;

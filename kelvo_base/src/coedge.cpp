@@ -27,29 +27,45 @@ CoEdge::CoEdge(Edge* onEdge, Sense coEdgeSense) : sense(coEdgeSense) {
 }
 
 CoEdge::~CoEdge() {
-    next = nullptr;
-    previous = nullptr;
-    // Every partner link naming this co-edge goes, the mutual one included.
-    for (CoEdge* referrer : partnerReferrers) referrer->partner = nullptr;
-    partnerReferrers.clear();
-    if (partner) partner->unlistReferrer(this);
-    partner = nullptr;
+    relink(Link::Next, nullptr);
+    relink(Link::Previous, nullptr);
+    relink(Link::Partner, nullptr);
+    // Every link still naming this co-edge goes, one-sided ones included.
+    for (const Referrer& r : referrers) r.coEdge->field(r.link) = nullptr;
+    referrers.clear();
+    if (loop && loop->start == this) loop->start = nullptr;
+    setLoopLink(nullptr);
     // The edge may outlive this co-edge (its partner holds it too): leave
     // its list now, while this co-edge still holds the edge.
     if (edge) edge->dropCoEdge(this);
 }
 
-void CoEdge::unlistReferrer(CoEdge* referrer) {
-    auto found = std::find(partnerReferrers.begin(), partnerReferrers.end(), referrer);
-    if (found != partnerReferrers.end()) partnerReferrers.erase(found);
+CoEdge*& CoEdge::field(Link link) {
+    switch (link) {
+    case Link::Next: return next;
+    case Link::Previous: return previous;
+    case Link::Partner: break;
+    }
+    return partner;
 }
 
-void CoEdge::setPartner(CoEdge* coEdge) {
-    if (coEdge == partner) return;
-    if (partner) partner->unlistReferrer(this);
-    partner = coEdge;
-    if (partner) partner->partnerReferrers.push_back(this);
+void CoEdge::relink(Link link, CoEdge* target) {
+    CoEdge*& slot = field(link);
+    if (slot == target) return;
+    if (slot) slot->unlistReferrer(this, link);
+    slot = target;
+    if (target) target->referrers.push_back({this, link});
 }
+
+void CoEdge::unlistReferrer(CoEdge* referrer, Link link) {
+    auto found = std::find_if(referrers.begin(), referrers.end(),
+                              [&](const Referrer& r) { return r.coEdge == referrer && r.link == link; });
+    if (found != referrers.end()) referrers.erase(found);
+}
+
+void CoEdge::setLoopLink(Loop* owner) { pointBack(this, loop, owner, &Loop::coEdgeBackPointers, &CoEdge::loopSlot); }
+
+void CoEdge::setPartner(CoEdge* coEdge) { relink(Link::Partner, coEdge); }
 
 Vertex* CoEdge::getStartVertex() const {
     if (!edge) return nullptr;
@@ -69,20 +85,20 @@ CoEdge* CoEdge::setNext(CoEdge* coEdge) {
     CoEdge* old = next;
     if (!old) {
         if (!coEdge) return nullptr;
-        next = coEdge;
-        coEdge->previous = this;
+        relink(Link::Next, coEdge);
+        coEdge->relink(Link::Previous, this);
         return coEdge;
     }
     if (coEdge == old) return old;
     if (!coEdge) {
         if (!old->previous) return old;
-        old->previous = nullptr;
-        next = nullptr;
+        old->relink(Link::Previous, nullptr);
+        relink(Link::Next, nullptr);
         return nullptr;
     }
-    old->previous = nullptr;
-    next = coEdge;
-    coEdge->previous = this;
+    old->relink(Link::Previous, nullptr);
+    relink(Link::Next, coEdge);
+    coEdge->relink(Link::Previous, this);
     return coEdge;
 }
 
@@ -90,20 +106,20 @@ CoEdge* CoEdge::setPrevious(CoEdge* coEdge) {
     CoEdge* old = previous;
     if (!old) {
         if (!coEdge) return nullptr;
-        previous = coEdge;
-        coEdge->next = this;
+        relink(Link::Previous, coEdge);
+        coEdge->relink(Link::Next, this);
         return coEdge;
     }
     if (coEdge == old) return old;
     if (!coEdge) {
         if (!old->next) return old;
-        old->next = nullptr;
-        previous = nullptr;
+        old->relink(Link::Next, nullptr);
+        relink(Link::Previous, nullptr);
         return nullptr;
     }
-    old->next = nullptr;
-    previous = coEdge;
-    coEdge->next = this;
+    old->relink(Link::Next, nullptr);
+    relink(Link::Previous, coEdge);
+    coEdge->relink(Link::Next, this);
     return coEdge;
 }
 

@@ -62,6 +62,20 @@ Edge::~Edge() {
     coEdges.clear();
 }
 
+Vertex* Edge::replaceEnd(Vertex*& slot, Vertex* other, Vertex* vertex) {
+    if (vertex == slot) return vertex;
+    // Adopt first: the new vertex may be held only through the old one.
+    if (vertex && vertex != other) addChild(vertex);
+    Vertex* old = slot;
+    slot = vertex;
+    if (old && old != other) removeChild(old);
+    return vertex;
+}
+
+Vertex* Edge::setStart(Vertex* vertex) { return replaceEnd(start, end, vertex); }
+
+Vertex* Edge::setEnd(Vertex* vertex) { return replaceEnd(end, start, vertex); }
+
 void Edge::dropCoEdge(CoEdge* coEdge) {
     coEdges.erase(std::remove(coEdges.begin(), coEdges.end(), coEdge), coEdges.end());
 }
@@ -79,24 +93,6 @@ CoEdge* Edge::removeCoEdge(CoEdge* coEdge) {
     if (CoEdge* partner = coEdge->getPartner()) partner->setPartner(nullptr);
     return coEdge;
 }
-
-Vertex* Edge::replaceEnd(Vertex*& slot, Vertex* other, Vertex* vertex, const char* operation) {
-    if (!vertex) {
-        KLOG_ERROR(operation, "no vertex given");
-        return nullptr;
-    }
-    if (vertex == slot) return slot;
-    // One reference per distinct vertex: the other end may hold it already.
-    if (vertex != other) addChild(vertex);
-    Vertex* old = slot;
-    slot = vertex;
-    if (old && old != other) removeChild(old);
-    return slot;
-}
-
-Vertex* Edge::setStart(Vertex* vertex) { return replaceEnd(start, end, vertex, "Kelvo::Edge::setStart"); }
-
-Vertex* Edge::setEnd(Vertex* vertex) { return replaceEnd(end, start, vertex, "Kelvo::Edge::setEnd"); }
 
 void Edge::print(std::ostream& os) const {
     printEntityHeader(os, "Edge", ident, this, getRefCount());

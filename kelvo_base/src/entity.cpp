@@ -28,6 +28,10 @@ void Entity::print(std::ostream& os) const {
     printClose(os);
 }
 
+void Entity::childLeaving(BaseEntity* child) {
+    if (child == attributeContainer) attributeContainer = nullptr;
+}
+
 AttributeContainer* Entity::ensureContainer() {
     if (!attributeContainer) {
         attributeContainer = new AttributeContainer();

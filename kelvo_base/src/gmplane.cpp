@@ -46,8 +46,10 @@ void GmPlane::setAxes() {
     // A zero normal keeps zero axes instead of NaN.
     const Vector3d h = len > 0.0 ? Vector3d(n.z, n.x, n.y) / len : Vector3d();
     Vector3d c = n.cross(h);
-    // For n parallel to (1, 1, 1) the rotated helper equals n itself.
-    if (len > 0.0 && c.length() < kernelEpsilon) c = n.cross(smallestAxis(n));
+    // Near ±(1, 1, 1) the rotated helper almost equals n, and the rounding
+    // in their short cross product tilts the axes off the plane; within
+    // about 0.03 degrees the smallest-component axis serves instead.
+    if (len > 0.0 && c.length() < 1e-3 * len * h.length()) c = n.cross(smallestAxis(n));
     dir2 = UnitVector3d(c);
     dir1 = UnitVector3d(n.cross(dir2));
 }

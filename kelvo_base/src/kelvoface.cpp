@@ -8,6 +8,7 @@
 #include "loop.h"
 #include "nurbscurve2d.h"
 #include "parcurve.h"
+#include "shell.h"
 
 #include <cmath>
 #include <ostream>
@@ -61,21 +62,36 @@ Face::Face(Surface* faceSurface, Loop* firstLoop, Sense faceSense) {
     sense = faceSense;
     walkLinks(loop, nextLoop, [this](Loop* l) {
         addChild(l);
-        l->face = this;
+        l->setFace(this);
     });
     addChild(surface);
 }
 
 Face::~Face() {
     // Loops that other owners keep must not name a freed face.
-    for (BaseEntity* child : getChildList())
-        if (child->isOfType(Loop::classType)) {
-            Loop* l = static_cast<Loop*>(child);
-            if (l->face == this) l->face = nullptr;
-        }
+    loopBackPointers.clearAll([](Loop* l) { l->face = nullptr; });
+    setShellLink(nullptr);
     surface = nullptr;
     loop = nullptr;
     next = nullptr;
+}
+
+void Face::setShellLink(Shell* owner) { pointBack(this, shell, owner, &Shell::faceBackPointers, &Face::shellSlot); }
+
+void Face::setNext(Face* face) {
+    if (face == next) return;
+    next = face;
+    if (shell) shell->chainEdited();
+}
+
+Surface* Face::setSurface(Surface* newSurface) {
+    if (newSurface == surface) return newSurface;
+    // Adopt first: the new surface may be held only through the old one.
+    if (newSurface) addChild(newSurface);
+    Surface* old = surface;
+    surface = newSurface;
+    if (old) removeChild(old);
+    return newSurface;
 }
 
 Loop* Face::removeLoop(Loop* l) {
@@ -105,40 +121,21 @@ Loop* Face::removeLoop(Loop* l) {
     // Each co-edge once: co-edges that other owners keep stay linked, so the
     // start comes round again.
     std::unordered_set<const CoEdge*> removed;
-    std::vector<CoEdge*> survivors;
     while (CoEdge* c = l->start) {
         if (!removed.insert(c).second) {
             l->start = nullptr;
             break;
         }
-        const bool survives = c->getRefCount() > 1;
         if (!l->removeCoEdge(c)) break;
-        if (survives) survivors.push_back(c);
     }
 
     if (before)
         before->next = l->next;
     else
         loop = l->next;
-    // Co-edges that outlive a dying loop must not name it.
-    if (l->getRefCount() == 1)
-        for (CoEdge* c : survivors)
-            if (c->getLoop() == l) c->loop = nullptr;
+    // Co-edges that outlive a dying loop lose their link to it there.
     removeChild(l);
     return l;
-}
-
-Surface* Face::setSurface(Surface* newSurface) {
-    if (!newSurface) {
-        KLOG_ERROR("Kelvo::Face::setSurface", "no surface given");
-        return nullptr;
-    }
-    if (newSurface == surface) return surface;
-    addChild(newSurface);
-    Surface* old = surface;
-    surface = newSurface;
-    if (old) removeChild(old);
-    return surface;
 }
 
 void Face::print(std::ostream& os) const {

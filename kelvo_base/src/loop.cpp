@@ -4,6 +4,7 @@
 
 #include "coedge.h"
 #include "edge.h"
+#include "kelvoface.h"
 #include "kelvokerneltypes.h"
 #include "kelvolog.h"
 
@@ -25,20 +26,19 @@ Loop::Loop(CoEdge* first) : start(first) {
     }
     walkLinks(start, nextCoEdge, [this](CoEdge* c) {
         addChild(c);
-        c->loop = this;
+        c->setLoopLink(this);
     });
 }
 
 Loop::~Loop() {
     // Co-edges that other owners keep must not name a freed loop.
-    for (BaseEntity* child : getChildList())
-        if (child->isOfType(CoEdge::classType)) {
-            CoEdge* c = static_cast<CoEdge*>(child);
-            if (c->loop == this) c->loop = nullptr;
-        }
+    coEdgeBackPointers.clearAll([](CoEdge* c) { c->loop = nullptr; });
+    setFace(nullptr);
     start = nullptr;
     next = nullptr;
 }
+
+void Loop::setFace(Face* owner) { pointBack(this, face, owner, &Face::loopBackPointers, &Loop::faceSlot); }
 
 bool Loop::owns(const CoEdge* coEdge) const {
     const BaseEntityList& parents = coEdge->getParentList();
@@ -51,7 +51,7 @@ CoEdge* Loop::addCoEdge(CoEdge* coEdge) {
         return nullptr;
     }
     addChild(coEdge);
-    coEdge->loop = this;
+    coEdge->setLoopLink(this);
     if (!start) start = coEdge;
     return coEdge;
 }
@@ -75,12 +75,12 @@ CoEdge* Loop::removeCoEdge(CoEdge* coEdge) {
     if (coEdge->getRefCount() == 1) {
         // The ring stays open here; the caller closes it if it must.
         if (CoEdge* n = coEdge->next) {
-            if (n->previous == coEdge) n->previous = nullptr;
-            coEdge->next = nullptr;
+            if (n->previous == coEdge) n->relink(CoEdge::Link::Previous, nullptr);
+            coEdge->relink(CoEdge::Link::Next, nullptr);
         }
         if (CoEdge* p = coEdge->previous) {
-            if (p->next == coEdge) p->next = nullptr;
-            coEdge->previous = nullptr;
+            if (p->next == coEdge) p->relink(CoEdge::Link::Next, nullptr);
+            coEdge->relink(CoEdge::Link::Previous, nullptr);
         }
         if (Edge* edge = coEdge->getEdge()) edge->removeCoEdge(coEdge);
     }

@@ -250,8 +250,22 @@ HalfEdge* Polygon::getFirstHalfEdge() const {
     return halfEdges.empty() ? nullptr : halfEdges.front();
 }
 
+namespace {
+// Callers take the centroid and the plane by value: a half-edge without
+// coordinates is reported and a defined value returned instead.
+bool allCoordinatesPresent(const HalfEdgeList& halfEdges, bool withEnds, const char* op) {
+    for (const HalfEdge* h : halfEdges)
+        if (!h->getStart() || (withEnds && !h->getEnd())) {
+            KLOG_ERROR(op, "halfEdge without coordinate");
+            return false;
+        }
+    return true;
+}
+} // namespace
+
 Point3d Polygon::getCentroid() const {
     const HalfEdgeList halfEdges = getHalfEdgeChildren();
+    if (!allCoordinatesPresent(halfEdges, false, "Kelvo::Polygon::getCentroid")) return Point3d(0.0, 0.0, 0.0);
     double x = 0.0, y = 0.0, z = 0.0;
     for (const HalfEdge* h : halfEdges) {
         const Point3d& p = h->getStart()->point;
@@ -264,9 +278,11 @@ Point3d Polygon::getCentroid() const {
 }
 
 GmPlane Polygon::getPlane() const {
+    const HalfEdgeList halfEdges = getHalfEdgeChildren();
+    if (!allCoordinatesPresent(halfEdges, true, "Kelvo::Polygon::getPlane")) return GmPlane();
     const Point3d c = getCentroid();
     Vector3d n(0.0, 0.0, 0.0);
-    for (const HalfEdge* h : getHalfEdgeChildren()) {
+    for (const HalfEdge* h : halfEdges) {
         const Point3d& s = h->getStart()->point;
         const Point3d& e = h->getEnd()->point;
         n.x += (s.y - c.y) * (e.z - c.z) - (s.z - c.z) * (e.y - c.y);

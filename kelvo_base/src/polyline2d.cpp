@@ -4,8 +4,8 @@
 
 #include "kelvokerneltypes.h"
 #include "kelvolog.h"
+#include "walklinks.h"
 
-#include <algorithm>
 #include <ostream>
 #include <string>
 
@@ -34,16 +34,11 @@ PolyLine2d::PolyLine2d(const Coordinate2dList& coordinates) {
 PolyLine2d::PolyLine2d(PolyLineSegment2d* first) {
     if (!first) return;
     firstSegment = first;
-    lastSegment = first;
-    addChild(first);
     // Each segment is adopted once, even on a chain that loops.
-    std::vector<PolyLineSegment2d*> seen{first};
-    while (PolyLineSegment2d* next = lastSegment->getNext()) {
-        if (std::find(seen.begin(), seen.end(), next) != seen.end()) break;
-        addChild(next);
-        seen.push_back(next);
-        lastSegment = next;
-    }
+    walkLinks(first, [](PolyLineSegment2d* s) { return s->getNext(); }, [this](PolyLineSegment2d* s) {
+        addChild(s);
+        lastSegment = s;
+    });
 }
 
 PolyLine2d::PolyLine2d(Coordinate2d* start, Coordinate2d* end) {

@@ -4,8 +4,8 @@
 
 #include "kelvokerneltypes.h"
 #include "kelvolog.h"
+#include "walklinks.h"
 
-#include <algorithm>
 #include <ostream>
 
 namespace Kelvo {
@@ -48,17 +48,12 @@ void PolyLineBase::buildChain(const Coordinate3dList& coordinates) {
 
 void PolyLineBase::adoptChain(PolyLineSegment* first) {
     firstSegment = first;
-    lastSegment = first;
-    addChild(first);
     // A chain linked back onto itself before reaching `first` again would
     // never end: each segment is adopted once.
-    std::vector<PolyLineSegment*> seen{first};
-    while (PolyLineSegment* next = lastSegment->getNext()) {
-        if (next == first || std::find(seen.begin(), seen.end(), next) != seen.end()) break;
-        addChild(next);
-        seen.push_back(next);
-        lastSegment = next;
-    }
+    walkLinks(first, [](PolyLineSegment* s) { return s->getNext(); }, [this](PolyLineSegment* s) {
+        addChild(s);
+        lastSegment = s;
+    });
 }
 
 std::vector<PolyLineSegment*> PolyLineBase::getSegments() const {

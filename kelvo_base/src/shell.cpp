@@ -24,19 +24,38 @@ Shell::Shell(Face* first) {
     face = first;
     walkLinks(face, nextFace, [this](Face* f) {
         addChild(f);
-        f->shell = this;
+        f->setShellLink(this);
     });
+    rebuildIndex();
 }
 
 Shell::~Shell() {
     // Faces that other owners keep must not name a freed shell.
-    for (BaseEntity* child : getChildList())
-        if (child->isOfType(Face::classType)) {
-            Face* f = static_cast<Face*>(child);
-            if (f->shell == this) f->shell = nullptr;
-        }
+    faceBackPointers.clearAll([](Face* f) { f->shell = nullptr; });
     face = nullptr;
     next = nullptr;
+}
+
+void Shell::rebuildIndex() {
+    predecessor.clear();
+    last = nullptr;
+    indexFrom(face, nullptr);
+    indexValid = true;
+}
+
+void Shell::indexFrom(Face* from, Face* before) {
+    // A face met before ends the walk, as walkLinks does.
+    for (Face* f = from; f && predecessor.emplace(f, before).second; f = f->next) {
+        before = f;
+        last = f;
+    }
+}
+
+bool Shell::indexedAt(Face* member, Face*& before) {
+    auto found = predecessor.find(member);
+    if (found == predecessor.end()) return false;
+    before = found->second;
+    return before ? before->next == member : face == member;
 }
 
 Face* Shell::addFace(Face* f) {
@@ -44,23 +63,36 @@ Face* Shell::addFace(Face* f) {
         KLOG_ERROR("Kelvo::Shell::addFace", "no face given");
         return nullptr;
     }
-    Face* last = nullptr;
-    bool present = false;
-    walkLinks(face, nextFace, [&](Face* member) {
-        if (member == f) present = true;
-        last = member;
-    });
-    // Linking it again would close the chain into a cycle.
-    if (present) {
-        KLOG_ERROR("Kelvo::Shell::addFace", "face is already part of this shell");
-        return nullptr;
+    if (!indexValid) rebuildIndex();
+    // A tail linked on outside the shell.
+    if (last && last->next) indexFrom(last->next, last);
+    // One look-up enters the face when it is new.
+    auto entry = predecessor.try_emplace(f, last);
+    if (!entry.second) {
+        Face* before = nullptr;
+        bool present = indexedAt(f, before);
+        if (!present) {
+            rebuildIndex();
+            present = indexedAt(f, before);
+        }
+        // Linking it again would close the chain into a cycle.
+        if (present) {
+            KLOG_ERROR("Kelvo::Shell::addFace", "face is already part of this shell");
+            return nullptr;
+        }
+        predecessor[f] = last;
     }
     addChild(f);
-    f->shell = this;
+    f->setShellLink(this);
+    // A chain that runs in a cycle is cut here, as a walk to its end would.
+    if (last && last->next) indexValid = false;
     if (last)
         last->next = f;
     else
         face = f;
+    last = f;
+    // The chain the face heads comes along.
+    if (f->next) indexFrom(f->next, f);
     return f;
 }
 
@@ -73,16 +105,26 @@ Face* Shell::removeFace(Face* f) {
         KLOG_ERROR("Kelvo::Shell::removeFace", "no face given");
         return nullptr;
     }
-    if (face == f) {
-        face = f->next;
-    } else {
-        Face* before = nullptr;
-        walkLinks(face, nextFace, [&](Face* member) {
-            if (!before && member->next == f) before = member;
-        });
-        if (!before) return f;
-        before->next = f->next;
+    if (!indexValid) rebuildIndex();
+    Face* before = nullptr;
+    if (!indexedAt(f, before)) {
+        if (!predecessor.count(f)) return f;
+        rebuildIndex();
+        if (!indexedAt(f, before)) return f;
     }
+    Face* after = f->next;
+    if (before)
+        before->next = after;
+    else
+        face = after;
+    predecessor.erase(f);
+    if (after) {
+        auto following = predecessor.find(after);
+        if (following != predecessor.end() && following->second == f) following->second = before;
+    }
+    if (last == f) last = before;
+    // Added again later, it must not bring its old tail along.
+    f->next = nullptr;
     removeChild(f);
     return f;
 }

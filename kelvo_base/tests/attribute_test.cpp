@@ -85,6 +85,32 @@ TEST_F(AttributeTest, RemovingARepeatedAttributeTakesAllEntriesAndOneReference) 
     a->unref();
 }
 
+TEST_F(AttributeTest, ContainerLeavingByAnyRouteTakesThePointer) {
+    const char* routes[] = {"removeChild", "delete", "released by an outside owner"};
+    for (const char* route : routes) {
+        SCOPED_TRACE(route);
+        entity->addAttribute(new IntAttribute("PointID", 7));
+        AttributeContainer* container = entity->getAttributeContainer();
+        ASSERT_NE(container, nullptr);
+        const int containers = AttributeContainer::liveCount;
+        if (route == routes[0]) {
+            EXPECT_TRUE(entity->removeChild(container));
+        } else if (route == routes[1]) {
+            delete container;
+        } else {
+            container->unref();  // gives back the entity's reference from outside
+        }
+        EXPECT_EQ(AttributeContainer::liveCount, containers - 1);
+        EXPECT_EQ(entity->getAttributeContainer(), nullptr);
+        EXPECT_EQ(entity->findAttribute("PointID"), nullptr);
+        EXPECT_TRUE(entity->getChildList().empty());
+    }
+    // A new attribute gets a new container.
+    EXPECT_TRUE(entity->addAttribute(new IntAttribute("PolygonID", 1)));
+    ASSERT_NE(entity->getAttributeContainer(), nullptr);
+    EXPECT_NE(entity->findAttribute("PolygonID"), nullptr);
+}
+
 TEST_F(AttributeTest, FailuresReportAndChangeNothing) {
     auto* stray = new IntAttribute("PointID", 1);
     stray->ref();

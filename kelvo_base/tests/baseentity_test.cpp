@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -333,6 +334,41 @@ TEST_F(EntityGraphTest, CopiedEntityIsANewUnlinkedNode) {
     EXPECT_TRUE(copy.getChildList().empty());
     EXPECT_EQ(copy.getRefCount(), 0);
     source->unref();
+}
+
+// A long-lived host runs the printed numbers past the int range; the order
+// of creation holds on.
+TEST_F(EntityGraphTest, CreationOrderOutlastsThePrintedNumbers) {
+    const int savedBase = BaseEntity::identCounter, savedEntity = Entity::identCounter;
+    BaseEntity::identCounter = std::numeric_limits<int>::max();
+    Entity::identCounter = std::numeric_limits<int>::max();
+    Entity* first = new Entity();
+    Entity* second = new Entity();
+    first->ref();
+    second->ref();
+    BaseEntity::identCounter = savedBase + 2;
+    Entity::identCounter = savedEntity + 2;
+    EXPECT_EQ(first->getIdent(), std::numeric_limits<int>::max());
+    EXPECT_EQ(second->getIdent(), std::numeric_limits<int>::min());  // wrapped, not undefined
+    EXPECT_EQ(second->getBaseEntityIdent(), std::numeric_limits<int>::min());
+    EXPECT_LT(first->getCreationSerial(), second->getCreationSerial());
+    EXPECT_TRUE(ByCreation()(first, second));
+    EXPECT_FALSE(ByCreation()(second, first));
+
+    // The dictionary's entity side follows creation.
+    Dictionary& dict = getDictionary();
+    ASSERT_TRUE(dict.add("later", second));
+    ASSERT_TRUE(dict.add("earlier", first));
+    std::ostringstream os;
+    dict.print(os);
+    std::ostringstream firstAddress, secondAddress;
+    firstAddress << static_cast<const void*>(first) << " : earlier";
+    secondAddress << static_cast<const void*>(second) << " : later";
+    const std::string text = os.str();
+    ASSERT_NE(text.find(firstAddress.str()), std::string::npos);
+    EXPECT_LT(text.find(firstAddress.str()), text.find(secondAddress.str()));
+    first->unref();
+    second->unref();
 }
 
 TEST_F(EntityGraphTest, DictionaryForgetsDestroyedEntities) {

@@ -136,6 +136,183 @@ TEST_F(BodyTest, RemovingAFaceLeavesNoEdgeListingAFreedCoEdge) {
     cube.body->print(text);
 }
 
+TEST_F(BodyTest, RemovedFaceLeavesNoLinkIntoItsFreedRing) {
+    std::vector<CoEdge*> partners;
+    Face* first = planeFace(triangleLoop(0, partners));
+    Face* second = planeFace(triangleLoop(1, partners));
+    first->setNext(second);
+    Shell* shell = new Shell(first);
+    Held holdShell(shell);
+    CoEdge* middle = second->getLoop()->getStart()->getNext();
+    Held holdMiddle(middle);
+    const int coEdges = CoEdge::liveCount;
+    EXPECT_EQ(shell->removeFace(second), second);
+    EXPECT_EQ(CoEdge::liveCount, coEdges - 2);
+    EXPECT_EQ(middle->getNext(), nullptr);
+    EXPECT_EQ(middle->getPrevious(), nullptr);
+    EXPECT_EQ(middle->getLoop(), nullptr);
+    EXPECT_NE(middle->getPartner(), nullptr);
+    releaseAll(partners);
+}
+
+TEST_F(BodyTest, DeadOwnersLeaveNoBackPointers) {
+    std::vector<CoEdge*> partners;
+    // A co-edge taken out of its loop, held elsewhere, outlives the loop;
+    // one moved on to another loop keeps that one.
+    Face* face = planeFace(triangleLoop(0, partners));
+    Loop* loop = face->getLoop();
+    CoEdge* former = loop->getStart()->getNext();
+    CoEdge* moved = loop->getStart();
+    Held holdFormer(former), holdMoved(moved);
+    Loop* otherLoop = nullptr;
+    {
+        StreamCapture capture;  // an empty loop says so
+        otherLoop = new Loop(nullptr);
+    }
+    Held holdOtherLoop(otherLoop);
+    ASSERT_EQ(loop->removeCoEdge(former), former);
+    ASSERT_EQ(former->getLoop(), loop);  // removal keeps the back-pointer
+    ASSERT_EQ(otherLoop->addCoEdge(moved), moved);
+
+    // A loop taken out of its face, held elsewhere, outlives the face; one
+    // set onto another face keeps that one.
+    Loop* hole = triangleLoop(1, partners);
+    Loop* secondHole = triangleLoop(2, partners);
+    loop->setNext(hole);
+    hole->setNext(secondHole);
+    Face* holder = planeFace(triangleLoop(3, partners));
+    Held holdHolder(holder);
+    // Rebuilt on the chain: the face adopts all three loops.
+    Face* withHoles = planeFace(loop);
+    Held holdHole(hole), holdSecondHole(secondHole);
+    ASSERT_EQ(withHoles->removeLoop(hole), hole);
+    ASSERT_EQ(hole->getFace(), withHoles);
+    secondHole->setFace(holder);
+
+    // A face taken out of its shell outlives the shell; one added to
+    // another shell keeps that one.
+    Face* kept = planeFace(triangleLoop(4, partners));
+    Face* movedFace = planeFace(triangleLoop(5, partners));
+    withHoles->setNext(kept);
+    kept->setNext(movedFace);
+    Shell* shell = new Shell(withHoles);
+    Held holdKept(kept), holdMovedFace(movedFace);
+    Shell* otherShell = new Shell(planeFace(triangleLoop(6, partners)));
+    Held holdOtherShell(otherShell);
+    ASSERT_EQ(shell->removeFace(kept), kept);
+    ASSERT_EQ(kept->getShell(), shell);
+    ASSERT_EQ(shell->removeFace(movedFace), movedFace);
+    ASSERT_EQ(otherShell->addFace(movedFace), movedFace);
+
+    face->ref();
+    face->unref();  // `loop` is now withHoles's, so this face dies alone
+    shell->ref();
+    shell->unref();  // the shell, withHoles and loop die
+    EXPECT_EQ(kept->getShell(), nullptr);
+    EXPECT_EQ(movedFace->getShell(), otherShell);
+    EXPECT_EQ(hole->getFace(), nullptr);
+    EXPECT_EQ(secondHole->getFace(), holder);
+    EXPECT_EQ(former->getLoop(), nullptr);
+    EXPECT_EQ(moved->getLoop(), otherLoop);
+    releaseAll(partners);
+}
+
+TEST_F(BodyTest, FaceAndLoopWriteAccess) {
+    std::vector<CoEdge*> partners;
+    Loop* loop = triangleLoop(0, partners);
+    Face* face = planeFace(loop);
+    Held hold(face);
+
+    // The surface: the new one adopted, the old one released.
+    Surface* old = face->getSurface();
+    Held holdOld(old);
+    Plane* plane = KelvoTest::makePlane(Point3d(0, 0, 1), Vector3d(0, 0, 1));
+    EXPECT_EQ(face->setSurface(plane), plane);
+    EXPECT_EQ(face->setSurface(plane), plane);
+    EXPECT_EQ(plane->getRefCount(), 1);
+    EXPECT_EQ(old->getRefCount(), 1);
+    const int planes = Plane::liveCount;
+    EXPECT_EQ(face->setSurface(nullptr), nullptr);
+    EXPECT_EQ(Plane::liveCount, planes - 1);
+    EXPECT_EQ(face->getSurface(), nullptr);
+
+    // Plain links: no reference taken or given back.
+    CoEdge* second = loop->getStart()->getNext();
+    loop->setStart(second);
+    EXPECT_EQ(loop->getStart(), second);
+    EXPECT_EQ(second->getRefCount(), 1);
+    loop->setStart(nullptr);
+    EXPECT_EQ(loop->getStart(), nullptr);
+    loop->setStart(second);
+    face->setLoop(nullptr);
+    EXPECT_EQ(face->getLoop(), nullptr);
+    EXPECT_EQ(loop->getRefCount(), 1);
+    face->setLoop(loop);
+    EXPECT_EQ(face->getLoop(), loop);
+    EXPECT_EQ(loop->getRefCount(), 1);
+
+    // A former member set as start dies: the loop forgets it.
+    CoEdge* third = second->getNext();
+    third->ref();
+    EXPECT_EQ(loop->removeCoEdge(third), third);
+    loop->setStart(third);
+    third->unref();
+    EXPECT_EQ(loop->getStart(), nullptr);
+    releaseAll(partners);
+}
+
+TEST_F(BodyTest, RemovedFaceComesBackWithoutItsOldTail) {
+    std::vector<CoEdge*> partners;
+    Face* faces[3];
+    for (int i = 0; i < 3; ++i) faces[i] = planeFace(triangleLoop(i, partners));
+    faces[0]->setNext(faces[1]);
+    faces[1]->setNext(faces[2]);
+    Shell* shell = new Shell(faces[0]);
+    Held holdShell(shell);
+    Held holdFace(faces[1]);
+    EXPECT_EQ(shell->removeFace(faces[1]), faces[1]);
+    EXPECT_EQ(faces[1]->getNext(), nullptr);
+    EXPECT_EQ(faces[1]->getShell(), shell);
+    EXPECT_EQ(shell->addFace(faces[1]), faces[1]);
+    std::vector<Face*> chain;
+    for (Face* f = shell->getFace(); f && chain.size() < 5; f = f->getNext()) chain.push_back(f);
+    EXPECT_EQ(chain, (std::vector<Face*>{faces[0], faces[2], faces[1]}));
+    releaseAll(partners);
+}
+
+TEST_F(BodyTest, ShellFollowsChainEditsMadeOutsideIt) {
+    std::vector<CoEdge*> partners;
+    Face* faces[5];
+    for (int i = 0; i < 5; ++i) faces[i] = planeFace(triangleLoop(i, partners));
+    for (int i = 0; i < 3; ++i) faces[i]->setNext(faces[i + 1]);
+    Shell* shell = new Shell(faces[0]);
+    Held holdShell(shell);
+    auto chain = [&] {
+        std::vector<Face*> result;
+        for (Face* f = shell->getFace(); f && result.size() < 8; f = f->getNext()) result.push_back(f);
+        return result;
+    };
+    // faces[2] is cut out of the chain by hand (the shell still owns it),
+    // and faces[4] is linked on after the last face without adoption.
+    Held holdCut(faces[2]);
+    faces[1]->setNext(faces[3]);
+    faces[3]->setNext(faces[4]);
+    StreamCapture capture;
+    EXPECT_EQ(shell->removeFace(faces[2]), faces[2]);  // not in the chain: untouched
+    EXPECT_EQ(faces[2]->getRefCount(), 2);
+    EXPECT_EQ(shell->addFace(faces[4]), nullptr);  // in the chain already
+    EXPECT_EQ(maskVolatile(capture.err()),
+              "ERROR : shell::Kelvo::Shell::addFace() : LINE : face is already part of this shell\n");
+    EXPECT_EQ(shell->removeFace(faces[3]), faces[3]);
+    EXPECT_EQ(chain(), (std::vector<Face*>{faces[0], faces[1], faces[4]}));
+    faces[4]->ref();  // the shell never adopted it
+    EXPECT_EQ(shell->removeFace(faces[0]), faces[0]);
+    EXPECT_EQ(chain(), (std::vector<Face*>{faces[1], faces[4]}));
+    faces[1]->setNext(nullptr);
+    faces[4]->unref();
+    releaseAll(partners);
+}
+
 // ----------------------------------------------------------------- faces
 
 TEST_F(BodyTest, FaceOwnsItsLoopChain) {

@@ -398,6 +398,139 @@ TEST_F(TopologyTest, DestroyedCoEdgeLeavesNoLinkToItself) {
     third->unref();
 }
 
+TEST_F(TopologyTest, DyingCoEdgeClearsEveryLinkStillNamingIt) {
+    Edge* edge = freshEdge();
+    Held holdEdge(edge);
+    auto make = [&] {
+        CoEdge* c = new CoEdge(edge, Sense::FORWARD);
+        c->ref();
+        return c;
+    };
+    CoEdge* a = make();
+    CoEdge* x = make();
+    CoEdge* y = make();
+    CoEdge* v = make();
+    CoEdge* w = make();
+    CoEdge* doomed = make();
+
+    // a and x both name `doomed` as next (a's link is one-sided); y names it
+    // as previous, one-sided, and v mutually.
+    a->setNext(doomed);
+    x->setNext(doomed);
+    doomed->setNext(y);
+    v->setPrevious(doomed);
+    ASSERT_EQ(a->getNext(), doomed);
+    ASSERT_EQ(x->getNext(), doomed);
+    ASSERT_EQ(y->getPrevious(), doomed);
+    ASSERT_EQ(doomed->getNext(), v);
+
+    // Re-pointed meanwhile: stays as it is.
+    w->setNext(doomed);
+    w->setNext(x);
+    ASSERT_EQ(w->getNext(), x);
+    ASSERT_EQ(x->getPrevious(), w);
+
+    doomed->unref();
+    EXPECT_EQ(a->getNext(), nullptr);
+    EXPECT_EQ(x->getNext(), nullptr);
+    EXPECT_EQ(y->getPrevious(), nullptr);
+    EXPECT_EQ(v->getPrevious(), nullptr);
+    EXPECT_EQ(w->getNext(), x);
+    EXPECT_EQ(x->getPrevious(), w);
+    for (CoEdge* c : {a, x, y, v, w}) c->unref();
+}
+
+TEST_F(TopologyTest, RingNeighboursOfADeadRingForgetIt) {
+    // A single co-edge ring and a pair whose survivor outlives its loop.
+    Edge* edge = freshEdge();
+    CoEdge* self = new CoEdge(edge, Sense::FORWARD);
+    self->setNext(self);
+    self->ref();
+    self->unref();  // its own links name it; nothing left to read
+
+    CoEdge* kept = new CoEdge(freshEdge(), Sense::FORWARD);
+    CoEdge* gone = new CoEdge(freshEdge(), Sense::REVERSED);
+    KelvoTest::linkRing({kept, gone});
+    Loop* loop = new Loop(kept);
+    Held holdKept(kept);
+    loop->ref();
+    loop->unref();
+    EXPECT_EQ(kept->getNext(), nullptr);
+    EXPECT_EQ(kept->getPrevious(), nullptr);
+    EXPECT_EQ(kept->getLoop(), nullptr);
+}
+
+TEST_F(TopologyTest, EdgeWriteAccess) {
+    Vertex* a = vertexAt(0, 0, 0);
+    Vertex* b = vertexAt(1, 0, 0);
+    Vertex* c = vertexAt(2, 0, 0);
+    Held ha(a), hb(b), hc(c);
+    Edge* edge = edgeBetween(a, b);
+    Held hold(edge);
+    struct Step {
+        const char* name;
+        bool start;
+        Vertex* vertex;
+        Vertex* expectedStart;
+        Vertex* expectedEnd;
+        int countA, countB, countC;
+    };
+    // Counts include the test's own reference.
+    const Step steps[] = {
+        {"same start again", true, a, a, b, 2, 2, 1},
+        {"new end", false, c, a, c, 2, 1, 2},
+        {"end onto the start: held once", false, a, a, a, 2, 1, 1},
+        {"start away from the shared vertex", true, b, b, a, 2, 2, 1},
+        {"start onto the end again", true, a, a, a, 2, 1, 1},
+        {"empty end keeps the start", false, nullptr, a, nullptr, 2, 1, 1},
+        {"empty start", true, nullptr, nullptr, nullptr, 1, 1, 1},
+        {"ends set again", true, c, c, nullptr, 1, 1, 2},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        EXPECT_EQ(s.start ? edge->setStart(s.vertex) : edge->setEnd(s.vertex), s.vertex);
+        EXPECT_EQ(edge->getStart(), s.expectedStart);
+        EXPECT_EQ(edge->getEnd(), s.expectedEnd);
+        EXPECT_EQ(a->getRefCount(), s.countA);
+        EXPECT_EQ(b->getRefCount(), s.countB);
+        EXPECT_EQ(c->getRefCount(), s.countC);
+    }
+    // A vertex only the edge holds dies when it is replaced.
+    const int vertices = Vertex::liveCount;
+    edge->setEnd(vertexAt(3, 0, 0));
+    EXPECT_EQ(Vertex::liveCount, vertices + 1);
+    edge->setEnd(b);
+    EXPECT_EQ(Vertex::liveCount, vertices);
+}
+
+TEST_F(TopologyTest, CoEdgeSenseCanBeSet) {
+    Edge* edge = freshEdge();
+    CoEdge* co = new CoEdge(edge, Sense::FORWARD);
+    Held hold(co);
+    co->setSense(Sense::REVERSED);
+    EXPECT_EQ(co->getSense(), Sense::REVERSED);
+    EXPECT_EQ(co->getStartVertex(), edge->getEnd());
+    EXPECT_EQ(co->getEndVertex(), edge->getStart());
+}
+
+TEST_F(TopologyTest, CoEdgeListWalkSurvivesRemovals) {
+    Edge* edge = freshEdge();
+    Held hold(edge);
+    std::vector<CoEdge*> coEdges;
+    for (int i = 0; i < 3; ++i) {
+        coEdges.push_back(new CoEdge(edge, Sense::FORWARD));
+        coEdges.back()->ref();
+    }
+    std::vector<CoEdge*> visited;
+    for (CoEdge* c : edge->getCoEdges()) {
+        visited.push_back(c);
+        edge->removeCoEdge(c);
+    }
+    EXPECT_EQ(visited, coEdges);
+    EXPECT_TRUE(edge->getCoEdges().empty());
+    for (CoEdge* c : coEdges) c->unref();
+}
+
 // --------------------------------------------------------------- loops
 
 class LoopTest : public TopologyTest {

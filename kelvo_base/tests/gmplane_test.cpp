@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 #include <sstream>
 
 using namespace Kelvo;
@@ -79,6 +81,55 @@ TEST(GmPlane, AxesFromTheNormal) {
     expectVec(zero.dir1, {0, 0, 0});
     expectVec(zero.dir2, {0, 0, 0});
     EXPECT_EQ(zero.dist, 0);
+}
+
+// The axes stay right-angled for every normal; outside a narrow cone around
+// ±(1, 1, 1) they are exactly those of the rotated helper.
+TEST(GmPlane, AxesStayRightAngledForEveryNormal) {
+    struct Case {
+        Vector3d n;
+        bool nearDiagonal;
+    };
+    std::vector<Case> cases = {
+        {{0, 0, 1}, false},         {{0, 0, -1}, false},         {{1, 0, 0}, false},
+        {{-1, 0, 0}, false},        {{0, 1, 0}, false},          {{0, -1, 0}, false},
+        {{1, 1, 1}, true},          {{1, 1, 1 + 1e-12}, true},   {{1, 1, 1 + 1e-9}, true},
+        {{1, 1 + 1e-6, 1}, true},   {{-1, -1, -1 + 1e-5}, true}, {{1 + 2e-4, 1, 1 - 2e-4}, true},
+        {{-1 + 3e-4, -1, -1}, true}, {{1, 1, 1.01}, false},       {{1, -1, 1}, false},
+        {{-1, 1, 1}, false},
+    };
+    std::srand(12345);
+    const auto uniform = [] { return 2.0 * std::rand() / RAND_MAX - 1.0; };
+    for (int i = 0; i < 200; ++i) cases.push_back({{uniform(), uniform(), uniform()}, false});
+    for (const Case& c : cases) {
+        const UnitVector3d n(c.n);
+        const Vector3d h = Vector3d(n.z, n.x, n.y) / n.length();
+        const bool switched = n.cross(h).length() < 1e-3 * n.length() * h.length();
+        if (!c.nearDiagonal && switched) continue;  // a random normal in the cone
+        std::ostringstream name;
+        name.precision(17);
+        name << n.x << " " << n.y << " " << n.z;
+        SCOPED_TRACE(name.str());
+        EXPECT_EQ(switched, c.nearDiagonal);
+        const GmPlane p(Point3d(1, 2, 3), n);
+        EXPECT_LT(std::fabs(p.dir1.dot(p.norm)), 1e-12);
+        EXPECT_LT(std::fabs(p.dir2.dot(p.norm)), 1e-12);
+        EXPECT_LT(std::fabs(p.dir1.dot(p.dir2)), 1e-12);
+        EXPECT_NEAR(p.dir1.length(), 1, 1e-15);
+        EXPECT_NEAR(p.dir2.length(), 1, 1e-15);
+        expectVec(p.dir1.cross(p.dir2), -p.norm, 1e-12);
+        if (!switched) {
+            // Bit for bit the helper's axes.
+            const UnitVector3d dir2(n.cross(h));
+            const UnitVector3d dir1(n.cross(dir2));
+            EXPECT_EQ(p.dir1.x, dir1.x);
+            EXPECT_EQ(p.dir1.y, dir1.y);
+            EXPECT_EQ(p.dir1.z, dir1.z);
+            EXPECT_EQ(p.dir2.x, dir2.x);
+            EXPECT_EQ(p.dir2.y, dir2.y);
+            EXPECT_EQ(p.dir2.z, dir2.z);
+        }
+    }
 }
 
 TEST(GmPlane, ProjectionsAndPlaneCoordinates) {

@@ -108,6 +108,24 @@ TEST_F(PolygonTest, ConnectAndCoordinates) {
               "ERROR : polygon::Kelvo::Polygon::getCoordinates() : LINE : No Polygon given\n");
 }
 
+TEST_F(PolygonTest, CentroidAndPlaneOfAHalfEdgeWithoutCoordinates) {
+    const Coordinate3dList c = squareCorners();
+    HalfEdgeList sides = {new HalfEdge(c[0], c[1]), new HalfEdge(c[1], c[2]), new HalfEdge(nullptr, c[0])};
+    Polygon* p = hold(new Polygon(sides, true));
+    clearStreams();
+    EXPECT_EQ(p->getCentroid(), Point3d(0, 0, 0));
+    const GmPlane plane = p->getPlane();
+    const GmPlane standard;
+    EXPECT_EQ(plane.root, standard.root);
+    EXPECT_EQ(plane.norm, standard.norm);
+    EXPECT_EQ(plane.dir1, standard.dir1);
+    EXPECT_EQ(plane.dir2, standard.dir2);
+    EXPECT_EQ(plane.dist, standard.dist);
+    EXPECT_EQ(maskVolatile(err()),
+              "ERROR : polygon::Kelvo::Polygon::getCentroid() : LINE : halfEdge without coordinate\n"
+              "ERROR : polygon::Kelvo::Polygon::getPlane() : LINE : halfEdge without coordinate\n");
+}
+
 TEST_F(PolygonTest, WalksAlongBrokenNextRingsEnd) {
     const Coordinate3dList c = squareCorners();
     Polygon* p = polygon(c);

@@ -36,10 +36,9 @@ void shareAttributes(const Entity* source, Entity* copy) {
         copy->addAttributes(container->getAttributes());
 }
 
-template <class Map, class Key>
-typename Map::mapped_type findCopy(const Map& map, const Key* source) {
-    auto found = map.find(source);
-    return found == map.end() ? nullptr : found->second;
+template <class T>
+T* findCopy(const PointerMap<T, T>& map, const T* source) {
+    return map.find(source);
 }
 
 // The members of a chain in link order, bounded by the chain.
@@ -48,6 +47,24 @@ std::vector<const T*> chainOf(const T* first, Next next) {
     std::vector<const T*> members;
     walkLinks(first, next, [&members](const T* member) { members.push_back(member); });
     return members;
+}
+
+// Copies the members of the chain from `first` in link order and links the
+// copies the same way; empty after a member that could not be copied (the
+// failure is reported under `op`).
+template <class Member, class CopyMember>
+std::vector<Member*> copyChain(const Member* first, CopyMember copyMember, const char* op, const char* failure) {
+    std::vector<Member*> copies;
+    for (const Member* member : chainOf(first, [](const Member* m) { return m->getNext(); })) {
+        Member* copy = copyMember(member);
+        if (!copy) {
+            KLOG_ERROR(op, failure);
+            return {};
+        }
+        copies.push_back(copy);
+    }
+    for (std::size_t i = 0; i + 1 < copies.size(); ++i) copies[i]->setNext(copies[i + 1]);
+    return copies;
 }
 
 } // namespace
@@ -79,6 +96,7 @@ void CopyEntity::clearMaps() {
     shells.clear();
     lumps.clear();
     bodies.clear();
+    made.clear();
 }
 
 void CopyEntity::deleteUntakenCopies() {
@@ -86,25 +104,8 @@ void CopyEntity::deleteUntakenCopies() {
     // never destroys another of them.
     const std::unordered_set<const BaseEntity*> taken(outputs.begin(), outputs.end());
     std::vector<BaseEntity*> untaken;
-    std::unordered_set<const BaseEntity*> listed;
-    auto collect = [&](const auto& map) {
-        for (const auto& entry : map) {
-            BaseEntity* copy = entry.second;
-            if (copy && copy->getRefCount() == 0 && !taken.count(copy) && listed.insert(copy).second)
-                untaken.push_back(copy);
-        }
-    };
-    collect(bodies);
-    collect(lumps);
-    collect(shells);
-    collect(faces);
-    collect(loops);
-    collect(coEdges);
-    collect(edges);
-    collect(vertices);
-    collect(parCurves);
-    collect(curves);
-    collect(surfaces);
+    for (BaseEntity* copy : made)
+        if (copy->getRefCount() == 0 && !taken.count(copy)) untaken.push_back(copy);
     // `unref` destroys only on a drop from 1.
     for (BaseEntity* copy : untaken) delete copy;
 }
@@ -186,7 +187,7 @@ Vertex* CopyEntity::copyVertex(const Vertex* vertex) {
     if (Vertex* found = findCopy(vertices, vertex)) return found;
     auto* copy = new Vertex(copyCoordinate3d(vertex->getGeometry()));
     shareAttributes(vertex, copy);
-    vertices[vertex] = copy;
+    enter(vertices, vertex, copy);
     return copy;
 }
 
@@ -210,7 +211,7 @@ Edge* CopyEntity::copyEdge(const Edge* edge) {
     }
     auto* copy = new Edge(curve, edge->getSense(), start, edge->getStartParameter(), end, edge->getEndParameter());
     shareAttributes(edge, copy);
-    edges[edge] = copy;
+    enter(edges, edge, copy);
     return copy;
 }
 
@@ -233,7 +234,7 @@ CoEdge* CopyEntity::copyCoEdgeAlone(const CoEdge* coEdge) {
     shareAttributes(coEdge, copy);
     if (parCurve) copy->setParCurve(parCurve);
     // Mapped before its partner is followed, so a partner leading back finds it.
-    coEdges[coEdge] = copy;
+    enter(coEdges, coEdge, copy);
     return copy;
 }
 
@@ -305,7 +306,7 @@ Loop* CopyEntity::copyLoop(const Loop* loop) {
     for (std::size_t i = 0; i < ring.size(); ++i) ring[i]->setNext(ring[(i + 1) % ring.size()]);
     auto* copy = new Loop(ring.front());
     shareAttributes(loop, copy);
-    loops[loop] = copy;
+    enter(loops, loop, copy);
     return copy;
 }
 
@@ -325,19 +326,28 @@ Face* CopyEntity::copyFace(const Face* face) {
         KLOG_ERROR(op, "face has no loop");
         return nullptr;
     }
-    std::vector<Loop*> chain;
-    for (const Loop* loop : chainOf(face->getLoop(), [](const Loop* l) { return l->getNext(); })) {
-        Loop* copy = copyLoop(loop);
-        if (!copy) {
-            KLOG_ERROR(op, "CopyEntity::copyLoop() : failed");
-            return nullptr;
-        }
-        chain.push_back(copy);
-    }
-    for (std::size_t i = 0; i + 1 < chain.size(); ++i) chain[i]->setNext(chain[i + 1]);
+    const std::vector<Loop*> chain = copyChain(
+        face->getLoop(), [this](const Loop* m) { return copyLoop(m); }, op, "CopyEntity::copyLoop() : failed");
+    if (chain.empty()) return nullptr;
     auto* copy = new Face(surface, chain.front(), face->getSense());
     shareAttributes(face, copy);
-    faces[face] = copy;
+    enter(faces, face, copy);
+    return copy;
+}
+
+template <class Owner, class Member, class CopyMember>
+Owner* CopyEntity::copyOwnerOfChain(const Owner* source, const Member* first, CopyMember copyMember,
+                                    CopyMap<Owner>& map, const char* op, const char* noMember,
+                                    const char* memberFailed) {
+    if (!first) {
+        KLOG_ERROR(op, noMember);
+        return nullptr;
+    }
+    const std::vector<Member*> chain = copyChain(first, copyMember, op, memberFailed);
+    if (chain.empty()) return nullptr;
+    auto* copy = new Owner(chain.front());
+    shareAttributes(source, copy);
+    enter(map, source, copy);
     return copy;
 }
 
@@ -348,24 +358,9 @@ Shell* CopyEntity::copyShell(const Shell* shell) {
         return nullptr;
     }
     if (Shell* found = findCopy(shells, shell)) return found;
-    if (!shell->getFace()) {
-        KLOG_ERROR(op, "shell has no face");
-        return nullptr;
-    }
-    std::vector<Face*> chain;
-    for (const Face* face : chainOf(shell->getFace(), [](const Face* f) { return f->getNext(); })) {
-        Face* copy = copyFace(face);
-        if (!copy) {
-            KLOG_ERROR(op, "CopyEntity::copyFace() : failed");
-            return nullptr;
-        }
-        chain.push_back(copy);
-    }
-    for (std::size_t i = 0; i + 1 < chain.size(); ++i) chain[i]->setNext(chain[i + 1]);
-    auto* copy = new Shell(chain.front());
-    shareAttributes(shell, copy);
-    shells[shell] = copy;
-    return copy;
+    return copyOwnerOfChain(
+        shell, shell->getFace(), [this](const Face* m) { return copyFace(m); }, shells, op, "shell has no face",
+        "CopyEntity::copyFace() : failed");
 }
 
 Lump* CopyEntity::copyLump(const Lump* lump) {
@@ -375,24 +370,9 @@ Lump* CopyEntity::copyLump(const Lump* lump) {
         return nullptr;
     }
     if (Lump* found = findCopy(lumps, lump)) return found;
-    if (!lump->getShell()) {
-        KLOG_ERROR(op, "lump has no shell");
-        return nullptr;
-    }
-    std::vector<Shell*> chain;
-    for (const Shell* shell : chainOf(lump->getShell(), [](const Shell* s) { return s->getNext(); })) {
-        Shell* copy = copyShell(shell);
-        if (!copy) {
-            KLOG_ERROR(op, "CopyEntity::copyShell() : failed");
-            return nullptr;
-        }
-        chain.push_back(copy);
-    }
-    for (std::size_t i = 0; i + 1 < chain.size(); ++i) chain[i]->setNext(chain[i + 1]);
-    auto* copy = new Lump(chain.front());
-    shareAttributes(lump, copy);
-    lumps[lump] = copy;
-    return copy;
+    return copyOwnerOfChain(
+        lump, lump->getShell(), [this](const Shell* m) { return copyShell(m); }, lumps, op, "lump has no shell",
+        "CopyEntity::copyShell() : failed");
 }
 
 Body* CopyEntity::copyBody(const Body* body) {
@@ -402,24 +382,9 @@ Body* CopyEntity::copyBody(const Body* body) {
         return nullptr;
     }
     if (Body* found = findCopy(bodies, body)) return found;
-    if (!body->getLump()) {
-        KLOG_ERROR(op, "body has no lump");
-        return nullptr;
-    }
-    std::vector<Lump*> chain;
-    for (const Lump* lump : chainOf(body->getLump(), [](const Lump* l) { return l->getNext(); })) {
-        Lump* copy = copyLump(lump);
-        if (!copy) {
-            KLOG_ERROR(op, "CopyEntity::copyLump() : failed");
-            return nullptr;
-        }
-        chain.push_back(copy);
-    }
-    for (std::size_t i = 0; i + 1 < chain.size(); ++i) chain[i]->setNext(chain[i + 1]);
-    auto* copy = new Body(chain.front());
-    shareAttributes(body, copy);
-    bodies[body] = copy;
-    return copy;
+    return copyOwnerOfChain(
+        body, body->getLump(), [this](const Lump* m) { return copyLump(m); }, bodies, op, "body has no lump",
+        "CopyEntity::copyLump() : failed");
 }
 
 Surface* CopyEntity::copySurface(const Surface* surface) {
@@ -441,7 +406,7 @@ Surface* CopyEntity::copySurface(const Surface* surface) {
         return nullptr;
     }
     shareAttributes(surface, copy);
-    surfaces[surface] = copy;
+    enter(surfaces, surface, copy);
     return copy;
 }
 
@@ -491,7 +456,7 @@ Curve3d* CopyEntity::copyCurve(const Curve3d* curve) {
         return nullptr;
     }
     shareAttributes(curve, copy);
-    curves[curve] = copy;
+    enter(curves, curve, copy);
     return copy;
 }
 
@@ -515,7 +480,7 @@ ParCurve* CopyEntity::copyParCurve(const ParCurve* parCurve) {
         copy = new ParCurve(static_cast<IntCurve*>(referenced), std::abs(parCurve->getIndex()),
                             parCurve->isReversed());
     }
-    parCurves[parCurve] = copy;
+    enter(parCurves, parCurve, copy);
     shareAttributes(parCurve, copy);
     return copy;
 }

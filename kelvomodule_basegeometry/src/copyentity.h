@@ -4,12 +4,13 @@
 #define KELVO_COPYENTITY_H
 
 #include "action.h"
+#include "pointermap.h"
 
-#include <unordered_map>
 #include <vector>
 
 namespace Kelvo {
 
+class BaseEntity;
 class Body;
 class CoEdge;
 class Coordinate3d;
@@ -81,11 +82,23 @@ public:
 
 private:
     template <class T>
-    using CopyMap = std::unordered_map<const T*, T*>;
+    using CopyMap = PointerMap<T, T>;
 
     Coordinate3d* copyCoordinate3d(const Coordinate3d* coordinate);
     // Builds one co-edge copy without following its partner.
     CoEdge* copyCoEdgeAlone(const CoEdge* coEdge);
+    // Maps the copy and lists it in creation order.
+    template <class T>
+    T* enter(CopyMap<T>& map, const T* source, T* copy) {
+        map.insert(source, copy);
+        made.push_back(copy);
+        return copy;
+    }
+    // Shells, lumps and bodies: the member chain copied and linked, the
+    // owner built on the first copy, given the attributes and mapped.
+    template <class Owner, class Member, class CopyMember>
+    Owner* copyOwnerOfChain(const Owner* source, const Member* first, CopyMember copyMember, CopyMap<Owner>& map,
+                            const char* op, const char* noMember, const char* memberFailed);
     void deleteUntakenCopies();
     void clearMaps();
 
@@ -100,6 +113,9 @@ private:
     CopyMap<Shell> shells;
     CopyMap<Lump> lumps;
     CopyMap<Body> bodies;
+    // Every mapped copy in creation order: the release walks it instead of
+    // the maps, near the order the copies lie in memory.
+    std::vector<BaseEntity*> made;
 
     ClassLevel<CopyEntity> ident;
 };

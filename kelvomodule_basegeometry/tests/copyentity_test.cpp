@@ -17,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <set>
-#include <unordered_set>
 
 namespace {
 
@@ -51,19 +50,6 @@ struct Census {
                 }
     }
 };
-
-// Every entity reachable through the children lists, the root included.
-std::unordered_set<const BaseEntity*> descendants(const BaseEntity* root) {
-    std::unordered_set<const BaseEntity*> seen{root};
-    std::vector<const BaseEntity*> open{root};
-    while (!open.empty()) {
-        const BaseEntity* e = open.back();
-        open.pop_back();
-        for (const BaseEntity* child : e->getChildList())
-            if (seen.insert(child).second) open.push_back(child);
-    }
-    return seen;
-}
 
 Body* firstBody(const CopyEntity& copier) {
     if (copier.outputs.empty() || !copier.outputs.front()->isOfType(Body::classType)) return nullptr;
@@ -128,8 +114,8 @@ TEST_F(CopyEntityTest, CubeCopyKeepsShapePartnersAndSharing) {
     for (const Edge* e : copied.edges) EXPECT_EQ(e->getCoEdges().size(), 2u);
 
     // Nothing of the source, the planes included, is part of the copy.
-    const auto sourceAll = descendants(cube.body);
-    for (const BaseEntity* e : descendants(copy)) EXPECT_FALSE(sourceAll.count(e)) << e->getLabel();
+    const auto sourceAll = KelvoTest::reachableEntities(cube.body);
+    for (const BaseEntity* e : KelvoTest::reachableEntities(copy)) EXPECT_FALSE(sourceAll.count(e)) << e->getLabel();
 
     // New coordinates: moving a copied corner leaves the source in place.
     const Vertex* moved = *copied.vertices.begin();
@@ -251,8 +237,8 @@ TEST_F(CopyEntityTest, HolesAndIntersectionCurvesAreCopied) {
     IntCurve* intCurve = nullptr;
     auto holed = KelvoTest::makeSquareWithHole([&](Vertex* a, Vertex* b, std::size_t index) -> Curve3d* {
         if (index != 0) return new Straight(GmStraight(a->getLabelPoint(), b->getLabelPoint()));
-        intCurve = new IntCurve(new NurbsCurve3d(KelvoTest::lineNurbsCurve(a->getLabelPoint(), b->getLabelPoint())), 0.25,
-                                KelvoTest::makePlane(Point3d(0, 0, 0), Vector3d(0, 0, 1)), nullptr,
+        intCurve = new IntCurve(new NurbsCurve3d(KelvoTest::lineNurbsCurve(a->getLabelPoint(), b->getLabelPoint())),
+                                0.25, KelvoTest::makePlane(Point3d(0, 0, 0), Vector3d(0, 0, 1)), nullptr,
                                 new NurbsCurve2d(GmNurbsCurve2d(Point2d(0, 0), Point2d(3, 0))), nullptr);
         return intCurve;
     });

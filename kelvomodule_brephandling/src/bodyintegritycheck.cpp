@@ -203,30 +203,24 @@ bool BodyIntegrityCheck::checkCoEdge(const CoEdge* c) const {
     // A neighbour without edge has no vertices; nothing of it is followed.
     const Vertex* start = c->getStartVertex();
     const Vertex* end = c->getEndVertex();
-    if (start != previous->getEndVertex()) {
-        line() << "        startVertex der CoEdge stimmt nicht mit dem endVertex des Vergaengers ueberein!!";
-        passed = false;
-    }
-    if (end != next->getStartVertex()) {
-        line() << "        endVertex der CoEdge stimmt nicht mit dem startVertex des Nachfolgers ueberein!!";
-        passed = false;
-    }
-    if (start == previous->getStartVertex()) {
-        line() << "        startVertex der CoEdge = startVertex des Vergaengers !!";
-        passed = false;
-    }
-    if (end == previous->getEndVertex()) {
-        line() << "        endVertex der CoEdge = endVertex des Vergaengers !!";
-        passed = false;
-    }
-    if (start == next->getStartVertex()) {
-        line() << "        startVertex der CoEdge = startVertex des Nachfolgers!!";
-        passed = false;
-    }
-    if (end == next->getEndVertex()) {
-        line() << "        endVertex der CoEdge = endVertex des Nachfolgers!!";
-        passed = false;
-    }
+    const struct {
+        bool defect;
+        const char* text;
+    } vertexTests[] = {
+        {start != previous->getEndVertex(),
+         "        startVertex der CoEdge stimmt nicht mit dem endVertex des Vergaengers ueberein!!"},
+        {end != next->getStartVertex(),
+         "        endVertex der CoEdge stimmt nicht mit dem startVertex des Nachfolgers ueberein!!"},
+        {start == previous->getStartVertex(), "        startVertex der CoEdge = startVertex des Vergaengers !!"},
+        {end == previous->getEndVertex(), "        endVertex der CoEdge = endVertex des Vergaengers !!"},
+        {start == next->getStartVertex(), "        startVertex der CoEdge = startVertex des Nachfolgers!!"},
+        {end == next->getEndVertex(), "        endVertex der CoEdge = endVertex des Nachfolgers!!"},
+    };
+    for (const auto& test : vertexTests)
+        if (test.defect) {
+            line() << test.text;
+            passed = false;
+        }
 
     // Held by its loop alone. The text keeps its Latin-1 bytes.
     if (c->getRefCount() == 0) {
@@ -301,7 +295,8 @@ bool BodyIntegrityCheck::checkCoEdge(const CoEdge* c) const {
             }
         const Sense a = users[0]->getSense();
         const Sense b = users[1]->getSense();
-        const bool opposite = (a == Sense::FORWARD && b == Sense::REVERSED) || (a == Sense::REVERSED && b == Sense::FORWARD);
+        const bool opposite =
+            (a == Sense::FORWARD && b == Sense::REVERSED) || (a == Sense::REVERSED && b == Sense::FORWARD);
         if (!opposite) {
             line() << "       EDGE : " << at(e->getStart()) << " -> " << at(e->getEnd());
             line() << "          Die beiden CoEdges haben die gleiche Richtung!";
@@ -334,7 +329,8 @@ bool BodyIntegrityCheck::checkCoEdge(const CoEdge* c) const {
         line() << "       Die betrachtete Edge hat keinen EndVertex";
         passed = false;
     } else if (verbose) {
-        point(line() << "      EndVertex : " << at(edgeEnd) << "  ", edgeEnd) << "  RefCount : " << edgeEnd->getRefCount();
+        point(line() << "      EndVertex : " << at(edgeEnd) << "  ", edgeEnd)
+            << "  RefCount : " << edgeEnd->getRefCount();
     }
     if (!ignoreDegeneracies && edgeStart && edgeEnd) {
         const Vector3d d = edgeEnd->getLabelPoint() - edgeStart->getLabelPoint();

@@ -170,21 +170,19 @@ private:
             KLOG_ERROR(operation, "polygon is not a TSPolygonNs: " << getLabel(polygon));
             return false;
         }
+        const std::vector<HalfEdgeList> rings = tsPolygon->getLoops();
+        // Checked before anything is made, the plane reads every corner.
+        if (!usable(rings, tsPolygon)) return false;
         Plane* plane = holdPending(new Plane(tsPolygon->getPlane()));
         Loop* first = nullptr;
         Loop* last = nullptr;
-        for (const HalfEdgeList& ring : tsPolygon->getLoops()) {
-            Loop* loop = makeLoop(ring, tsPolygon);
-            if (!loop) return false;
+        for (const HalfEdgeList& ring : rings) {
+            Loop* loop = makeLoop(ring);
             if (last)
                 last->setNext(loop);
             else
                 first = loop;
             last = loop;
-        }
-        if (!first) {
-            KLOG_ERROR(operation, "polygon has no ring: " << getLabel(tsPolygon));
-            return false;
         }
         Face* face = new Face(plane, first, Sense::FORWARD);
         holdIn(faces, face);
@@ -194,22 +192,32 @@ private:
         return true;
     }
 
-    Loop* makeLoop(const HalfEdgeList& ring, const TSPolygonNs* polygon) {
-        if (ring.empty()) {
-            KLOG_ERROR(operation, "polygon has an empty ring: " << getLabel(polygon));
-            return nullptr;
+    // At least one ring, none empty, every side with both coordinates.
+    bool usable(const std::vector<HalfEdgeList>& rings, const TSPolygonNs* polygon) const {
+        for (const HalfEdgeList& ring : rings) {
+            if (ring.empty()) {
+                KLOG_ERROR(operation, "polygon has an empty ring: " << getLabel(polygon));
+                return false;
+            }
+            for (const HalfEdge* halfEdge : ring)
+                if (!halfEdge || !halfEdge->getStart() || !halfEdge->getEnd()) {
+                    KLOG_ERROR(operation, "half-edge without start or end coordinate in polygon " << getLabel(polygon));
+                    return false;
+                }
         }
+        if (rings.empty()) {
+            KLOG_ERROR(operation, "polygon has an empty ring: " << getLabel(polygon));
+            return false;
+        }
+        return true;
+    }
+
+    Loop* makeLoop(const HalfEdgeList& ring) {
         std::vector<CoEdge*> coEdges;
         coEdges.reserve(ring.size());
         // In a linked ring each side starts where the one before ends.
         Vertex* previousEnd = nullptr;
-        for (HalfEdge* halfEdge : ring) {
-            if (!halfEdge || !halfEdge->getStart() || !halfEdge->getEnd()) {
-                KLOG_ERROR(operation, "half-edge without start or end coordinate in polygon " << getLabel(polygon));
-                return nullptr;
-            }
-            coEdges.push_back(makeCoEdge(halfEdge, previousEnd));
-        }
+        for (HalfEdge* halfEdge : ring) coEdges.push_back(makeCoEdge(halfEdge, previousEnd));
         for (std::size_t i = 0; i < coEdges.size(); ++i) coEdges[i]->setNext(coEdges[(i + 1) % coEdges.size()]);
         return holdPending(new Loop(coEdges.front()));
     }

@@ -9,7 +9,8 @@
 #ifndef KELVO_BREPOBJECT_DEEPCOPY_H
 #define KELVO_BREPOBJECT_DEEPCOPY_H
 
-#include <unordered_map>
+#include "pointermap.h"
+
 #include <utility>
 #include <vector>
 
@@ -31,13 +32,10 @@ class CopyAssociation {
 public:
     using Pair = std::pair<const T*, T*>;
 
-    T* find(const T* source) const {
-        auto found = index.find(source);
-        return found == index.end() ? nullptr : found->second;
-    }
+    T* find(const T* source) const { return index.find(source); }
     void append(const T* source, T* copy) {
         pairs.emplace_back(source, copy);
-        index.emplace(source, copy);
+        index.insert(source, copy);
     }
     const std::vector<Pair>& getPairs() const { return pairs; }
     bool empty() const { return pairs.empty(); }
@@ -50,14 +48,14 @@ public:
         for (const Pair& p : pairs)
             if (keep(p)) {
                 kept.push_back(p);
-                index.emplace(p.first, p.second);
+                index.insert(p.first, p.second);
             }
         pairs.swap(kept);
     }
 
 private:
     std::vector<Pair> pairs;
-    std::unordered_map<const T*, T*> index;
+    PointerMap<T, T> index;
 };
 
 using VertexAssociation = CopyAssociation<Vertex>;

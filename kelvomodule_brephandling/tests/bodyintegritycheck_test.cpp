@@ -123,6 +123,27 @@ TEST_F(IntegrityCheckTest, CubeCasesOneChangeEach) {
          false,
          {"        CoEdge hat keine Edge!!", "      CoEdge ADDR zeigt auf Loop NULL !!",
           "      Die betrachtete Loop hat weniger als 3 CoEdges! "}},
+        {"a third co-edge on an edge",
+         [](UnitCube& cube, BodyIntegrityCheck&, auto& held) {
+             auto* third = new CoEdge(cube.edges[0], Sense::FORWARD);
+             third->ref();
+             held.push_back(third);
+         },
+         false,
+         {"       Die Edge hat zu viele CoEdges in der BaseList!"}},
+        {"partner on another edge",
+         [](UnitCube& cube, BodyIntegrityCheck&, auto&) { cube.coEdges[0]->setPartner(cube.coEdges[5]); },
+         false,
+         {"        Partner der CoEdge zeigt nicht auf CoEdge zurueck", "       Edge zeigt auf verschiedene CoEdges! "}},
+        {"edge held by a third owner",
+         [](UnitCube& cube, BodyIntegrityCheck&, auto& held) {
+             Plane* owner = KelvoTest::makePlane(Point3d(), Vector3d(0, 0, 1));
+             owner->ref();
+             held.push_back(owner);
+             owner->addChild(cube.edges[0]);
+         },
+         false,
+         {"       Die Anzahl der Eltern (3) der Edge stimmt nicht mit der Anzahl der CoEdges (2) ueberein!"}},
         {"missing parameter curves reported",
          [](UnitCube&, BodyIntegrityCheck& check, auto&) { check.reportMissingParCurve = true; },
          false,
@@ -171,8 +192,8 @@ TEST_F(IntegrityCheckTest, ReferenceCountLineKeepsItsLatin1Bytes) {
     c->unref();
     std::ostringstream address;
     address << static_cast<const void*>(c);
-    const std::string expected =
-        "\n       Der reference counter der CoEdge " + address.str() + " ist gr\366\337er als 1 ! reference counter : 2";
+    const std::string expected = "\n       Der reference counter der CoEdge " + address.str() +
+                                 " ist gr\366\337er als 1 ! reference counter : 2";
     EXPECT_EQ(capture.out(), expected);
     // o-umlaut and sharp s, one byte each.
     const std::size_t at = expected.find("gr") + 2;
@@ -201,7 +222,8 @@ TEST_F(IntegrityCheckTest, PlaneNormalAgainstFittedNormal) {
             continue;
         }
         const std::string out = KelvoTest::maskVolatile(capture.out());
-        const std::string head = "\n     Plane der Face  ADDR scheint nicht richtig erstellt zu sein! Winkelabweichung: ";
+        const std::string head =
+            "\n     Plane der Face  ADDR scheint nicht richtig erstellt zu sein! Winkelabweichung: ";
         ASSERT_EQ(out.compare(0, head.size(), head), 0) << out;
         EXPECT_NEAR(std::stod(out.substr(head.size())), 40.0, 1e-6);
     }
@@ -240,7 +262,8 @@ TEST_F(IntegrityCheckTest, EdgeCurvesAndMissingBodies) {
     const auto curves = [](bool intersection) {
         return [intersection](Vertex* a, Vertex* b, std::size_t index) -> Curve3d* {
             const GmNurbsCurve3d line = KelvoTest::lineNurbsCurve(a->getLabelPoint(), b->getLabelPoint());
-            if (index == 0 && intersection) return new IntCurve(new NurbsCurve3d(line), 0, nullptr, nullptr, nullptr, nullptr);
+            if (index == 0 && intersection)
+                return new IntCurve(new NurbsCurve3d(line), 0, nullptr, nullptr, nullptr, nullptr);
             if (index == 0) return new NurbsCurve3d(line);
             return new Straight(GmStraight(a->getLabelPoint(), b->getLabelPoint()));
         };
@@ -259,6 +282,13 @@ TEST_F(IntegrityCheckTest, EdgeCurvesAndMissingBodies) {
     check.verbose = true;
     EXPECT_TRUE(check.checkBody(nullptr));
     EXPECT_EQ(capture.out(), "\n Body == NULL");
+
+    Body* empty = hold(new Body(new Lump(new Shell(nullptr))));
+    capture.clear();
+    EXPECT_TRUE(check.checkBody(empty));
+    EXPECT_EQ(capture.out(), "\n     body hat keine einzige Face");
+    EXPECT_EQ(check.countFaces(empty), 0u);
+    EXPECT_EQ(check.countVertices(empty), 0u);
 }
 
 TEST_F(IntegrityCheckTest, VerboseCubeWritesEveryPart) {

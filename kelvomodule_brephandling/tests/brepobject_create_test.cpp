@@ -127,6 +127,13 @@ TEST_F(BodyFromFeatureTest, TwoTrianglesShareOneEdgeWithAForwardReversedPartnerP
     }
     EXPECT_EQ(pairs, 1);
     expectClosedRings(body);
+    // The build keeps no reference of its own: each part is held by its
+    // owners alone.
+    for (const Face* face : faces) EXPECT_EQ(face->getRefCount(), 1);
+    for (const CoEdge* c : bodyCoEdges(body)) EXPECT_EQ(c->getRefCount(), 1);
+    for (const Edge* edge : bodyEdges(body))
+        EXPECT_EQ(edge->getRefCount(), static_cast<int>(edge->getCoEdges().size()));
+    for (const Vertex* v : bodyVertices(body)) EXPECT_EQ(v->getRefCount(), static_cast<int>(v->getParentList().size()));
 }
 
 TEST_F(BodyFromFeatureTest, SquareWithHoleGivesTwoClosedLoopsOuterFirst) {
@@ -360,20 +367,46 @@ TEST_F(BodyFromFeatureTest, MissingInputGivesNoBodyAndItsMessage) {
     }
 }
 
-TEST_F(BodyFromFeatureTest, PolygonOfAnotherClassStopsTheBuildAndLeavesNothing) {
-    auto feature = KelvoTest::makeFeature(KelvoTest::unitCubeGeometry());
-    TSMeshSurfaceNs* mesh = feature->getMesh();
-    // Appended after the six cube polygons, so the build has made faces.
-    auto* corner = new Coordinate3d(5, 5, 5);
-    auto* plain = new PolygonNs(Coordinate3dList{mesh->getCoordinates()[0], mesh->getCoordinates()[1], corner});
-    mesh->addPolygons({plain});
-    TrackChanges changes(feature.get());
-    KelvoTest::MaskedCapture capture;
-    EXPECT_EQ(createBodyFromFeature(feature.get(), &changes), nullptr);
-    EXPECT_EQ(KelvoTest::maskInstanceNumbers(capture.err()),
-              "ERROR : brepobject_create::Kelvo::createBodyFromFeature() : LINE : polygon is not a TSPolygonNs: "
-              "PolygonNs_N\n");
-    EXPECT_EQ(Face::liveCount + CoEdge::liveCount + Vertex::liveCount, 0);
+TEST_F(BodyFromFeatureTest, UnusablePolygonStopsTheBuildAndLeavesNothing) {
+    const std::string prefix = "ERROR : brepobject_create::Kelvo::createBodyFromFeature() : LINE : ";
+    struct Case {
+        const char* name;
+        Polygon* (*make)(const Coordinate3dList& corners);
+        std::string err;
+    };
+    const Case cases[] = {
+        {"plain shared-coordinate polygon",
+         [](const Coordinate3dList& c) -> Polygon* { return new PolygonNs(c); },
+         prefix + "polygon is not a TSPolygonNs: PolygonNs_N\n"},
+        {"building polygon without half-edges",
+         [](const Coordinate3dList&) -> Polygon* { return new TSPolygonNs(std::vector<HalfEdgeList>{}); },
+         prefix + "polygon has an empty ring: TSPolygonNs_N\n"},
+        {"hole with a side without coordinates",
+         [](const Coordinate3dList& c) -> Polygon* {
+             HalfEdgeList outer = {new HalfEdge(c[0], c[1]), new HalfEdge(c[1], c[2]), new HalfEdge(c[2], c[0])};
+             Polygon::connect(outer);
+             return new TSPolygonNs(std::vector<HalfEdgeList>{outer, {new HalfEdge(nullptr, nullptr)}});
+         },
+         prefix + "half-edge without start or end coordinate in polygon TSPolygonNs_N\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto feature = KelvoTest::makeFeature(KelvoTest::unitCubeGeometry());
+        TSMeshSurfaceNs* mesh = feature->getMesh();
+        // After the six cube polygons, so the build has made faces.
+        Coordinate3dList corners = mesh->getCoordinates();
+        corners.resize(2);
+        corners.push_back(hold(new Coordinate3d(5, 5, 5)));
+        {
+            KelvoTest::MaskedCapture quiet; // the half-edge's own "no pStart given"
+            mesh->addPolygons({c.make(corners)});
+        }
+        TrackChanges changes(feature.get());
+        KelvoTest::MaskedCapture capture;
+        EXPECT_EQ(createBodyFromFeature(feature.get(), &changes), nullptr);
+        EXPECT_EQ(KelvoTest::maskInstanceNumbers(capture.err()), c.err);
+        EXPECT_EQ(Face::liveCount + CoEdge::liveCount + Vertex::liveCount + ParCurve::liveCount, 0);
+    }
 }
 
 TEST_F(BodyFromFeatureTest, ParameterCurveIsTheModelSpaceLineAndReplacesTheOldOne) {

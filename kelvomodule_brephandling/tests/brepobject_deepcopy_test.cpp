@@ -17,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <set>
-#include <unordered_set>
 
 namespace {
 
@@ -27,19 +26,6 @@ using KelvoTest::faceLoops;
 using KelvoTest::loopCoEdges;
 
 class DeepCopyTest : public KelvoTest::BrepHandlingTest {};
-
-// Every entity reachable through the children lists, the root included.
-std::unordered_set<const BaseEntity*> descendants(const BaseEntity* root) {
-    std::unordered_set<const BaseEntity*> seen{root};
-    std::vector<const BaseEntity*> open{root};
-    while (!open.empty()) {
-        const BaseEntity* e = open.back();
-        open.pop_back();
-        for (const BaseEntity* child : e->getChildList())
-            if (seen.insert(child).second) open.push_back(child);
-    }
-    return seen;
-}
 
 bool samePoint(const Point3d& a, const Point3d& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
@@ -80,14 +66,14 @@ TEST_F(DeepCopyTest, FaceCopySharesNothingAndKeepsItsInnerSharing) {
     }
     EXPECT_EQ(edges.size(), 4u);
     EXPECT_EQ(vertices.size(), 4u);
-    const auto sourceAll = descendants(cube.body);
-    for (const BaseEntity* e : descendants(copy)) EXPECT_FALSE(sourceAll.count(e)) << e->getLabel();
+    const auto sourceAll = KelvoTest::reachableEntities(cube.body);
+    for (const BaseEntity* e : KelvoTest::reachableEntities(copy)) EXPECT_FALSE(sourceAll.count(e)) << e->getLabel();
 
     // A second copy is a copy of its own.
     Face* again = hold(deepCopy_Face(source));
     ASSERT_NE(again, nullptr);
-    const auto first = descendants(copy);
-    for (const BaseEntity* e : descendants(again)) EXPECT_FALSE(first.count(e)) << e->getLabel();
+    const auto first = KelvoTest::reachableEntities(copy);
+    for (const BaseEntity* e : KelvoTest::reachableEntities(again)) EXPECT_FALSE(first.count(e)) << e->getLabel();
 }
 
 TEST_F(DeepCopyTest, LoopUsingOneEdgeTwiceGetsOneEdgeCopy) {

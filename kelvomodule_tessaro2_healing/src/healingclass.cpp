@@ -46,7 +46,12 @@ void lineEnd() { endLine(std::cout); }
 
 BuildingToHeal::BuildingToHeal() = default;
 
-BuildingToHeal::~BuildingToHeal() { releaseBodies(); }
+BuildingToHeal::~BuildingToHeal() {
+    // The tracking's references first, so the bodies then go down whole
+    // instead of entity by entity.
+    trackChanges.reset();
+    releaseBodies();
+}
 
 void BuildingToHeal::releaseBodies() {
     Body* copy = body;

@@ -6,9 +6,7 @@ KELVO_SETTINGS_CLASS_DEF(Settings_Export, HealingType::Settings_Export)
 KELVO_SETTINGS_CLASS_DEF(Settings_General, HealingType::Settings_General)
 
 // The holder registers its family, records first.
-Type& Settings::classType = HealingType::Settings;
-int Settings::identCounter = 0;
-int Settings::liveCount = 0;
+KELVO_SETTINGS_CLASS_MEMBERS(Settings, HealingType::Settings)
 void Settings::initClass() {
     Settings_Export::initClass();
     Settings_General::initClass();

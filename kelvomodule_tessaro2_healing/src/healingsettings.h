@@ -9,13 +9,15 @@
 
 #include <string>
 
-// Defines the class members of a settings record registered under Base
-// whose class type is the module type slot `Slot`, so that the library start
-// registers it in its fixed order.
-#define KELVO_SETTINGS_CLASS_DEF(Name, Slot)                                     \
+// The class members of a settings record whose class type is the module
+// type slot `Slot`, so that the library start registers it in its fixed
+// order; the _DEF form adds the registration under Base.
+#define KELVO_SETTINGS_CLASS_MEMBERS(Name, Slot)                                 \
     ::Kelvo::Type& Name::classType = Slot;                                       \
     int Name::identCounter = 0;                                                  \
-    int Name::liveCount = 0;                                                     \
+    int Name::liveCount = 0;
+#define KELVO_SETTINGS_CLASS_DEF(Name, Slot)                                     \
+    KELVO_SETTINGS_CLASS_MEMBERS(Name, Slot)                                     \
     void Name::initClass() { ::Kelvo::registerClass(classType, #Name, "Base", &::Kelvo::Base::initClass); }
 
 namespace Kelvo {

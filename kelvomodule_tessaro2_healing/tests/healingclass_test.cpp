@@ -20,17 +20,7 @@ using namespace KelvoTest;
 
 namespace {
 
-class HealingClassTest : public BrepHandlingTest {
-protected:
-    void SetUp() override {
-        trackLiveCount<HealingClass>("HealingClass");
-        trackLiveCount<BuildingToHeal>("BuildingToHeal");
-        trackLiveCount<Settings>("Settings");
-        trackLiveCount<Settings_Export>("Settings_Export");
-        trackLiveCount<Settings_General>("Settings_General");
-        BrepHandlingTest::SetUp();
-    }
-};
+using HealingClassTest = HealingTest;
 
 const std::string kEmptyResult = "\n"
                                  "--------------------------- \n"

@@ -27,14 +27,7 @@ using namespace KelvoTest;
 
 namespace {
 
-class PlanarityHealingTest : public BrepHandlingTest {
-protected:
-    void SetUp() override {
-        trackLiveCount<HealingClass>("HealingClass");
-        trackLiveCount<BuildingToHeal>("BuildingToHeal");
-        BrepHandlingTest::SetUp();
-    }
-};
+using PlanarityHealingTest = HealingTest;
 
 // A planarity request whose driver stays alive for inspection.
 struct Request {

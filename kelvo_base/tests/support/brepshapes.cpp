@@ -7,6 +7,18 @@ namespace KelvoTest {
 
 using namespace Kelvo;
 
+std::unordered_set<const BaseEntity*> reachableEntities(const BaseEntity* root) {
+    std::unordered_set<const BaseEntity*> seen{root};
+    std::vector<const BaseEntity*> open{root};
+    while (!open.empty()) {
+        const BaseEntity* e = open.back();
+        open.pop_back();
+        for (const BaseEntity* child : e->getChildList())
+            if (seen.insert(child).second) open.push_back(child);
+    }
+    return seen;
+}
+
 GmNurbsCurve3d lineNurbsCurve(const Point3d& a, const Point3d& b) {
     return GmNurbsCurve3d(1, {ControlPoint3d(a.x, a.y, a.z, 1), ControlPoint3d(b.x, b.y, b.z, 1)},
                           KnotVector(std::vector<double>{0, 0, 1, 1}), CurveForm::OPEN);

@@ -10,12 +10,17 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 namespace KelvoTest {
 
 // The degree-1 NURBS curve from a to b (knots 0 0 1 1, weights 1).
 Kelvo::GmNurbsCurve3d lineNurbsCurve(const Kelvo::Point3d& a, const Kelvo::Point3d& b);
+
+// Every entity reachable from `root` through the children lists, the root
+// included: what a copy and its source may share shows up in both.
+std::unordered_set<const Kelvo::BaseEntity*> reachableEntities(const Kelvo::BaseEntity* root);
 
 // One planar face in a body of its own (one lump, one shell). Rings list
 // corner indices, the outer ring first, then the holes. A corner pair used

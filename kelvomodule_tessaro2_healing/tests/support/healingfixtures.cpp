@@ -1,6 +1,7 @@
 #include "healingfixtures.h"
 
 #include "brepobject_navigate.h"
+#include "healingclass.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +33,14 @@ const std::vector<int> wallY1 = {103, 104, 108, 107};
 const std::vector<int> wallX0 = {101, 105, 108, 104};
 
 } // namespace
+
+void trackHealingLiveCounts() {
+    trackLiveCount<Kelvo::HealingClass>("HealingClass");
+    trackLiveCount<Kelvo::BuildingToHeal>("BuildingToHeal");
+    trackLiveCount<Kelvo::Settings>("Settings");
+    trackLiveCount<Kelvo::Settings_Export>("Settings_Export");
+    trackLiveCount<Kelvo::Settings_General>("Settings_General");
+}
 
 FeatureGeometry liftedCornerCube(double h) {
     FeatureGeometry g = unitCubeGeometry();

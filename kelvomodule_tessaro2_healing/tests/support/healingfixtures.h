@@ -5,6 +5,7 @@
 #ifndef KELVO_HEALINGFIXTURES_H
 #define KELVO_HEALINGFIXTURES_H
 
+#include "brephandlingfixtures.h"
 #include "cityfeaturefixtures.h"
 
 #include "kelvoface.h"
@@ -12,6 +13,20 @@
 #include <string>
 
 namespace KelvoTest {
+
+// Counts the healing driver's classes too: every test is also a leak test of
+// drivers, buildings and settings.
+void trackHealingLiveCounts();
+
+// Fixture: the library started, every test a leak test of meshes, bodies,
+// change tracking and the healing driver's objects.
+class HealingTest : public BrepHandlingTest {
+protected:
+    void SetUp() override {
+        trackHealingLiveCounts();
+        BrepHandlingTest::SetUp();
+    }
+};
 
 // The top polygon of every building below.
 constexpr int topPolygon = 202;

@@ -129,6 +129,37 @@ public final class Scenarios {
             + "--------------------------- \n"
             + "RESULT true\n";
 
+    /** Standard output of "heal-request", addresses masked as ADDR. */
+    static final String EXPECTED_HEAL_OUTPUT = ""
+            + "\n"
+            + "CHECK INTEGRITY OF ORIGINAL BODY FOR BUILDING H1\n"
+            + "USE HEALING METHOD HEAL PLANARITY FOR BUILDING H1\n"
+            + "   track changes : change Vertex ADDR ( 105 ) \n"
+            + "   track changes : change Vertex ADDR ( 106 ) \n"
+            + "   track changes : change Vertex ADDR ( 107 ) \n"
+            + "   track changes : change Vertex ADDR ( 108 ) \n"
+            + "\n"
+            + "CHECK INTEGRITY OF FINAL BODY FOR BUILDING H1\n"
+            + "WRITE IV START\n"
+            + "WRITE IV END\n"
+            + "WRITE STEP START\n"
+            + "WRITE STEP END\n"
+            + "\n"
+            + "--------------------------- \n"
+            + "--- HEAL RESULT ----------- \n"
+            + "--------------------------- \n"
+            + "  changed Vertex : \n"
+            + "        105  ( 0, 0, 0.974875)\n"
+            + "  changed Vertex : \n"
+            + "        106  ( 1, 0, 1.025)\n"
+            + "  changed Vertex : \n"
+            + "        107  ( 1, 1, 1.07512)\n"
+            + "  changed Vertex : \n"
+            + "        108  ( 0, 1, 1.025)\n"
+            + "--------------------------- \n"
+            + "--------------------------- \n"
+            + "RESULT 4\n";
+
     public static void main(String[] args) {
         NativeLibrary.loadFromProperty();
         switch (args[0]) {
@@ -190,6 +221,16 @@ public final class Scenarios {
                 }
                 System.out.flush();
                 report(() -> Sanavo.applySanavoMethods(s));
+                break;
+            }
+            case "heal-request": {
+                CppInitializer.initCppLibrary();
+                long f = Heals.liftedCorner("H1", 0.1);
+                System.out.flush();
+                long r = CppPolygonHealing.healPlanarity(f, new int[] {Heals.TOP, 9999});
+                System.out.println("RESULT " + CppHealResult.getChangedOrAddedVertexIds(r).length);
+                CppHealResult.delete(r);
+                CppFeature.disposeCppFeature(f);
                 break;
             }
             case "handle-before-init":
