@@ -181,6 +181,18 @@ public final class Scenarios {
             case "missing-class":
                 report(() -> CppInitializer.checkVersions("17"));
                 break;
+            case "heal-solid-not-closed":
+                CppInitializer.initCppLibrary();
+                for (Solids.Geometry g : new Solids.Geometry[] {Solids.cube(java.util.Set.of(), 0, 0),
+                        Solids.cubesOnOneEdge()}) {
+                    long f = g.feature("HOLES");
+                    System.out.flush();
+                    long result = CppPolygonHealing.healSolidNotClosed(f);
+                    System.out.println("RESULT " + CppHealResult.getChangedOrAddedPolygonIds(result).length);
+                    CppHealResult.delete(result);
+                    CppFeature.disposeCppFeature(f);
+                }
+                break;
             case "print-and-unwritable-path": {
                 CppInitializer.initCppLibrary();
                 long f = CppFeature.createCppFeature("printed");
