@@ -3,6 +3,7 @@
 
 #include "kelvolog.h"
 #include "method_advancedsweep.h"
+#include "method_fixhole.h"
 #include "method_merge.h"
 
 namespace Kelvo {
@@ -28,7 +29,9 @@ RepairMethods defaultRepairMethods() {
         return false;
     };
     m.unite = [](SanavoClass*, SanavoSettings*, IVObjectWriter*) { notYet("Kelvo::Method_Boolean::apply"); };
-    m.fixHole = [](SanavoClass*, SanavoSettings*, IVObjectWriter*, Body*) { notYet("Kelvo::Method_FixHole::apply"); };
+    m.fixHole = [](SanavoClass* repair, SanavoSettings* settings, IVObjectWriter* writer, Body* body) {
+        Method_FixHole(repair, settings, writer).apply(body);
+    };
     m.compareBodies = [](std::vector<SanavoBuilding*>, SanavoSettings_General*) { notYet("compareBodies"); };
     m.writeMesh = [](SanavoClass*) { notYet("Kelvo::SanavoClass::writeMesh"); };
     m.writeStartIV = [](SanavoClass*) { notYet("Kelvo::SanavoClass::writeStartIV"); };
