@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -190,6 +191,36 @@ FeatureGeometry closedU(bool barFirst) {
     return barFirst ? ringGeometry(points, {bar, u}) : ringGeometry(points, {u, bar});
 }
 
+// The squares [0, 2]^2 with the hole [0.5, 1.5]^2 and [2, 4] x [0, 2].
+FeatureGeometry squaresSideBySide(bool holedFirst) {
+    const std::vector<Point3d> points = {{0, 0, 0},     {2, 0, 0},     {2, 2, 0},     {0, 2, 0},
+                                         {0.5, 0.5, 0}, {1.5, 0.5, 0}, {1.5, 1.5, 0}, {0.5, 1.5, 0},
+                                         {4, 0, 0},     {4, 2, 0}};
+    const std::vector<std::vector<int>> holed = {{0, 1, 2, 3}, {4, 7, 6, 5}};
+    const std::vector<std::vector<int>> plain = {{1, 8, 9, 2}};
+    return holedFirst ? ringGeometry(points, {holed, plain}) : ringGeometry(points, {plain, holed});
+}
+
+// The square [0, 4]^2 with the hole [1, 3]^2, and the rectangle
+// [1, 2] x [1, 3] in the hole along its left side.
+FeatureGeometry faceInAHole(bool holedFirst) {
+    const std::vector<Point3d> points = {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}, {1, 1, 0},
+                                         {2, 1, 0}, {3, 1, 0}, {3, 3, 0}, {2, 3, 0}, {1, 3, 0}};
+    const std::vector<std::vector<int>> holed = {{0, 1, 2, 3}, {4, 9, 8, 7, 6, 5}};
+    const std::vector<std::vector<int>> inside = {{4, 5, 8, 9}};
+    return holedFirst ? ringGeometry(points, {holed, inside}) : ringGeometry(points, {inside, holed});
+}
+
+// The square [0, 4]^2 with the hole [1, 3]^2, and the bar [1, 3] x [1.5, 2.5]
+// across the hole: they share its two sides, and the hole becomes two.
+FeatureGeometry barAcrossAHole(bool holedFirst) {
+    const std::vector<Point3d> points = {{0, 0, 0},   {4, 0, 0},   {4, 4, 0}, {0, 4, 0},   {1, 1, 0},   {1, 1.5, 0},
+                                         {1, 2.5, 0}, {1, 3, 0},   {3, 3, 0}, {3, 2.5, 0}, {3, 1.5, 0}, {3, 1, 0}};
+    const std::vector<std::vector<int>> holed = {{0, 1, 2, 3}, {4, 5, 6, 7, 8, 9, 10, 11}};
+    const std::vector<std::vector<int>> bar = {{5, 10, 9, 6}};
+    return holedFirst ? ringGeometry(points, {holed, bar}) : ringGeometry(points, {bar, holed});
+}
+
 TEST_F(MergeTest, CoplanarFacesMergeInEachKind) {
     struct Case {
         const char* what;
@@ -199,10 +230,20 @@ TEST_F(MergeTest, CoplanarFacesMergeInEachKind) {
         double outerArea;
     };
     const Case cases[] = {
+        // The first face dissolves into the second; its holes move along.
+        {"normal, the first face has a hole", squaresSideBySide(true), 101, {4, 4}, 8},
+        {"normal, the second face has a hole", squaresSideBySide(false), 101, {4, 4}, 8},
+        // A face in a hole dissolves into the face around it, whichever
+        // comes first: the outer loop stays the outer loop.
+        {"normal, the holed face first", faceInAHole(true), 100, {4, 4}, 16},
+        {"normal, the face in the hole first", faceInAHole(false), 101, {4, 4}, 16},
         {"complete, holed face first", filledHole(false), 100, {4, 4}, 16},
         {"complete, filler first", filledHole(true), 101, {4, 4}, 16},
         {"inner rings, U first", closedU(false), 101, {4, 4}, 12},
         {"inner rings, bar first", closedU(true), 101, {4, 4}, 12},
+        // Both new rings are holes when the merge splits a hole.
+        {"inner rings in a hole, holed face first", barAcrossAHole(true), 100, {4, 4, 4}, 16},
+        {"inner rings in a hole, bar first", barAcrossAHole(false), 101, {4, 4, 4}, 16},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -317,6 +358,8 @@ TEST_F(MergeTest, TheAngleCheckPassesUpToTheToleranceInDegrees) {
     FaceBody down({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}}, {{0, 1, 2}}, Vector3d(0, 0, -1));
     FaceBody curved({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}, Vector3d(0, 0, 1));
     curved.face->setSurface(new NurbsSurface(buildNurbsSurface(bilinearPatch(0.5))));
+    FaceBody unknown({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}, Vector3d(0, 0, 1));
+    unknown.face->setSurface(new Plane(GmPlane(Point3d(0, 0, 0), UnitVector3d(std::nan(""), 0, 0))));
     MaskedCapture capture;
     Face* bare = new Face(nullptr, nullptr, Sense::FORWARD);
     EntityRef holdBare(bare);
@@ -336,6 +379,7 @@ TEST_F(MergeTest, TheAngleCheckPassesUpToTheToleranceInDegrees) {
         {"opposite normals at 179", up.face, down.face, 179, false},
         {"opposite normals at 180", up.face, down.face, 180, true},
         {"a surface that is no plane", up.face, curved.face, 0, true},
+        {"an angle that is not a number", up.face, unknown.face, 0, true},
         {"no surface", up.face, bare, 180, false},
     };
     for (const Case& c : cases) {
