@@ -2,6 +2,7 @@
 #include "sanavomethods.h"
 
 #include "kelvolog.h"
+#include "method_boolean.h"
 
 namespace Kelvo {
 
@@ -23,7 +24,9 @@ RepairMethods defaultRepairMethods() {
         notYet("Kelvo::Method_AdvancedSweep::apply_SweepPlane");
         return false;
     };
-    m.unite = [](SanavoClass*, SanavoSettings*, IVObjectWriter*) { notYet("Kelvo::Method_Boolean::apply"); };
+    m.unite = [](SanavoClass* repair, SanavoSettings* settings, IVObjectWriter* writer) {
+        Method_Boolean(repair, settings, writer).apply();
+    };
     m.fixHole = [](SanavoClass*, SanavoSettings*, IVObjectWriter*, Body*) { notYet("Kelvo::Method_FixHole::apply"); };
     m.compareBodies = [](std::vector<SanavoBuilding*>, SanavoSettings_General*) { notYet("compareBodies"); };
     m.writeMesh = [](SanavoClass*) { notYet("Kelvo::SanavoClass::writeMesh"); };
