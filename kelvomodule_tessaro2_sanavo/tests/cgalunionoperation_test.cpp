@@ -423,6 +423,33 @@ TEST_F(UnionTest, OpenAndInvalidBuildingsStayOutAndTheOthersStillUnite) {
     freeResults();
 }
 
+TEST_F(UnionTest, AUnitedBodyFailingItsCheckChangesNothing) {
+    // A and B meet along a vertical edge; the slab C on both would make one
+    // solid whose shell runs through that edge twice. D touches B.
+    addFeature(unitBoxAt(0, 0, 0, 0), "A");
+    addFeature(unitBoxAt(1, 1, 0, 1000), "B");
+    addFeature(boxGeometry(Point3d(0, 0, 1), Point3d(2, 2, 2), 2000), "C");
+    addFeature(unitBoxAt(2, 1, 0, 3000), "D");
+    Body* slab = nullptr;
+    repair->methods.unite = [&](SanavoClass* r, SanavoSettings* s, IVObjectWriter* w) {
+        slab = r->getBuildings()[2]->getWorkingBody();
+        MaskedCapture capture;
+        Method_Boolean(r, s, w).apply();
+        unionErr = capture.err();
+    };
+    ASSERT_EQ(run(), 0);
+    const std::string rejected =
+        "  WARNING : cgalunionoperation::CGALUnionOperation::unifyBuildings() : LINE : Combined Body is NOT valid !!!\n";
+    EXPECT_EQ(unionErr, rejected + rejected) << "tried again after D joined";
+    EXPECT_FALSE(building(2)->isRemoved());
+    EXPECT_EQ(building(2)->getWorkingBody(), slab) << "C keeps its body";
+    EXPECT_TRUE(building(1)->isRemoved());
+    EXPECT_TRUE(building(3)->isRemoved()) << "the pair loop went on after the rejection";
+    EXPECT_NEAR(bodyVolume(building(0)->getWorkingBody()), 3.0, 1e-12);
+    EXPECT_EQ(building(0)->features.size(), 3u);
+    freeResults();
+}
+
 TEST_F(UnionTest, AFeatureListedTwiceGivesTwoBuildingsWithTheirOwnEntries) {
     settings.boolSettings.printNefMap = true;
     const FeatureGeometry far = unitBoxAt(5, 0, 0, 1000);
