@@ -578,11 +578,40 @@ TEST_F(UnionTest, ALeaningWallAndAFaceWithoutPlaneDoNotTurnTheCube) {
     freeResults();
 }
 
+TEST_F(UnionTest, TheTurnedCubeFacesTheLargestWall) {
+    const double s30 = 0.5, c30 = std::sqrt(3.0) / 2;
+    addFeature(wall(s30, c30, 2, 0), "W");
+    settings.boolSettings.rotateMinkowskiCube = true;
+    settings.boolSettings.minkowskiCubeSize = 2;
+    std::set<std::pair<long, long>> corners;
+    repair->methods.unite = [&](SanavoClass* r, SanavoSettings* s, IVObjectWriter* w) {
+        CGALUnionOperation op(s->boolSettings, r, w);
+        MaskedCapture capture;
+        NefPolyhedron cube = op.createRotatedMinkowskiCube();
+        unionOut = capture.out();
+        EXPECT_TRUE(cube.is_valid());
+        for (auto v = cube.vertices_begin(); v != cube.vertices_end(); ++v)
+            corners.insert({std::lround(1e9 * CGAL::to_double(v->point().x())),
+                            std::lround(1e9 * CGAL::to_double(v->point().y()))});
+    };
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(unionOut, "  ROTATE CUBE\n") << "printed whatever verbose says";
+    // The wall's normal is (cos 30, -sin 30): the cube is turned by -30
+    // degrees, so its face normal (1, 0, 0) becomes the wall's.
+    std::set<std::pair<long, long>> expected;
+    for (double x : {-1.0, 1.0})
+        for (double y : {-1.0, 1.0})
+            expected.insert({std::lround(1e9 * (x * c30 + y * s30)), std::lround(1e9 * (-x * s30 + y * c30))});
+    EXPECT_EQ(corners, expected);
+    freeResults();
+}
+
 // ---- Closing gaps with the Minkowski sum --------------------------------------------------
 
 TEST_F(UnionTest, ANarrowGapIsClosedAndAnIsolatedCubeKeepsItsShape) {
     settings.boolSettings.useMinkowski = true;
     settings.boolSettings.minkowskiCubeSize = 1;
+    settings.boolSettings.writeDebugIV = true;
     addFeature(unitBoxAt(0, 0, 0, 0), "A");
     addFeature(boxGeometry(Point3d(1.5, 0, 0), Point3d(2.5, 1, 1), 1000), "B");
     addFeature(unitBoxAt(10, 0, 0, 2000), "ALONE");
@@ -603,6 +632,16 @@ TEST_F(UnionTest, ANarrowGapIsClosedAndAnIsolatedCubeKeepsItsShape) {
     EXPECT_NEAR(bodyVolume(alone), 1.0, 1e-9);
     EXPECT_EQ(bodyPoints(alone), bodyPoints(aloneBefore));
     aloneBefore->unref();
+    // The stage files, in stage order; the absorbed building has none after
+    // the union.
+    std::size_t at = 0;
+    for (const char* file : {"A____1_(minkowski)", "B____1_(minkowski)", "ALONE____1_(minkowski)", "A____2_(bool)",
+                             "ALONE____2_(bool)", "A____3_(minkowski)", "ALONE____3_(minkowski)"}) {
+        SCOPED_TRACE(file);
+        at = out.find(std::string("   -> writeIVObject (new) : ") + file + "\n", at);
+        ASSERT_NE(at, std::string::npos) << out;
+    }
+    EXPECT_EQ(out.find("B____2_(bool)"), std::string::npos);
     freeResults();
 }
 
