@@ -9,6 +9,7 @@
 #include "repairrecords.h"
 #include "sanavobuilding.h"
 #include "sanavoclass.h"
+#include "quietstreams.h"
 #include "settings.h"
 
 #include <benchmark/benchmark.h>
@@ -16,7 +17,6 @@
 #include <chrono>
 #include <iostream>
 #include <memory>
-#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -45,22 +45,6 @@ std::unique_ptr<HalvorFeature> box(int i, bool touching) {
                    static_cast<int>(polygonIds.size()));
     return f;
 }
-
-struct NullBuffer : std::streambuf {
-    int overflow(int c) override { return c; }
-    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
-
-struct Silence {
-    Silence() : out(std::cout.rdbuf(&sink)), err(std::cerr.rdbuf(&sink)) {}
-    ~Silence() {
-        std::cout.rdbuf(out);
-        std::cerr.rdbuf(err);
-    }
-    NullBuffer sink;
-    std::streambuf* out;
-    std::streambuf* err;
-};
 
 void unionOfRow(benchmark::State& state, bool touching, bool boxPrefilter) {
     initCppLibrary();

@@ -11,7 +11,7 @@
 #include "healresult.h"
 #include "ivobjectwriter.h"
 #include "method_boolean.h"
-#include "repairrecords.h"
+#include "repairfixture.h"
 #include "sanavobuilding.h"
 #include "sanavoclass.h"
 #include "settings.h"
@@ -243,41 +243,19 @@ TEST(MinkowskiCube, TheCubeHasTheSizeOfTheSettingAndIsClosed) {
 
 // ---- The union in the driver ----------------------------------------------------------
 
-class UnionTest : public LeakCheckedTest {
+class UnionTest : public RepairTest {
 protected:
     void SetUp() override {
-        startBrepHandlingLibrary();
-        trackLiveCount<SanavoBuilding>("SanavoBuilding");
-        trackLiveCount<SanavoClass>("SanavoClass");
-        SanavoSettings::initClass();
-        SanavoBuilding::initClass();
-        SanavoClass::initClass();
-        LeakCheckedTest::SetUp();
-        repair = std::make_unique<SanavoClass>();
-        settings.attachTo(repair->getSettings());
+        RepairTest::SetUp();
         settings.boolSettings.useUnion = true;
     }
-    void TearDown() override {
-        repair.reset();
-        features.clear();
-        LeakCheckedTest::TearDown();
-    }
 
-    HalvorFeature* addFeature(const FeatureGeometry& g, const std::string& name) {
-        features.push_back(makeFeature(g, name));
-        repair->addFeature(features.back().get());
-        return features.back().get();
-    }
-    int run() {
-        MaskedCapture capture;
-        const int result = repair->startSanavoMethod();
-        out = capture.out();
-        err = capture.err();
-        return result;
-    }
-    // Runs the union alone, through the driver's seam, and keeps its lines.
+    // Runs the union alone, through the driver's seam, and keeps its lines
+    // and every working body from before it (held to the test's end).
     void runUnionOnly(bool boxPrefilter = true) {
+        bodiesBefore.clear();
         repair->methods.unite = [&, boxPrefilter](SanavoClass* r, SanavoSettings* s, IVObjectWriter* w) {
+            for (SanavoBuilding* b : r->getBuildings()) bodiesBefore.push_back(hold(b->getWorkingBody()));
             MaskedCapture capture;
             Method_Boolean method(r, s, w);
             method.boxPrefilter = boxPrefilter;
@@ -296,10 +274,8 @@ protected:
             }
     }
 
-    RepairRecords settings;
-    std::unique_ptr<SanavoClass> repair;
-    std::vector<std::unique_ptr<HalvorFeature>> features;
-    std::string out, err, unionOut, unionErr;
+    std::string unionOut, unionErr;
+    std::vector<Body*> bodiesBefore;
 };
 
 TEST_F(UnionTest, TheDefaultMethodUnitesTwoCubesSharingAFace) {
@@ -322,9 +298,7 @@ TEST_F(UnionTest, TheDefaultMethodUnitesTwoCubesSharingAFace) {
     EXPECT_NEAR(bodyVolume(building(1)->getWorkingBody()), 1.0, 1e-12) << "the absorbed building keeps its body";
 
     HealResult* gone = repair->getHealResult(absorbed);
-    ASSERT_NE(gone, nullptr);
-    EXPECT_EQ(gone->getChangedOrAddedPolygonIds().size(), 6u);
-    for (int id : gone->getChangedOrAddedPolygonIds()) EXPECT_TRUE(gone->getChangedOrAddedPolygon(id).empty());
+    expectAllPolygonsDeleted(gone, 6);
     HealResult* kept = repair->getHealResult(keeper);
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->getChangedOrAddedVertexIds().size(), 8u) << "the united body's points are new";
@@ -338,9 +312,7 @@ TEST_F(UnionTest, CubesSharingOnlyAnEdgeOrACornerUniteAndKeepTheirOwnPoints) {
     } cases[] = {{"edge", Point3d(1, 1, 0)}, {"corner", Point3d(1, 1, 1)}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        repair = std::make_unique<SanavoClass>();
-        settings.attachTo(repair->getSettings());
-        features.clear();
+        freshRepair();
         addFeature(unitBoxAt(0, 0, 0, 0), "A");
         addFeature(unitBoxAt(c.at.x, c.at.y, c.at.z, 1000), "B");
         ASSERT_EQ(run(), 0);
@@ -430,19 +402,12 @@ TEST_F(UnionTest, AUnitedBodyFailingItsCheckChangesNothing) {
     addFeature(unitBoxAt(1, 1, 0, 1000), "B");
     addFeature(boxGeometry(Point3d(0, 0, 1), Point3d(2, 2, 2), 2000), "C");
     addFeature(unitBoxAt(2, 1, 0, 3000), "D");
-    Body* slab = nullptr;
-    repair->methods.unite = [&](SanavoClass* r, SanavoSettings* s, IVObjectWriter* w) {
-        slab = r->getBuildings()[2]->getWorkingBody();
-        MaskedCapture capture;
-        Method_Boolean(r, s, w).apply();
-        unionErr = capture.err();
-    };
-    ASSERT_EQ(run(), 0);
+    runUnionOnly();
     const std::string rejected =
         "  WARNING : cgalunionoperation::CGALUnionOperation::unifyBuildings() : LINE : Combined Body is NOT valid !!!\n";
     EXPECT_EQ(unionErr, rejected + rejected) << "tried again after D joined";
     EXPECT_FALSE(building(2)->isRemoved());
-    EXPECT_EQ(building(2)->getWorkingBody(), slab) << "C keeps its body";
+    EXPECT_EQ(building(2)->getWorkingBody(), bodiesBefore[2]) << "C keeps its body";
     EXPECT_TRUE(building(1)->isRemoved());
     EXPECT_TRUE(building(3)->isRemoved()) << "the pair loop went on after the rejection";
     EXPECT_NEAR(bodyVolume(building(0)->getWorkingBody()), 3.0, 1e-12);
@@ -477,10 +442,8 @@ TEST_F(UnionTest, ThePrefilterChangesNoLineAndNoBody) {
     std::string lines[2];
     std::vector<std::set<std::vector<double>>> bodies[2];
     for (int pass = 0; pass < 2; ++pass) {
-        repair = std::make_unique<SanavoClass>();
-        settings.attachTo(repair->getSettings());
+        freshRepair();
         settings.boolSettings.verbose = true;
-        features.clear();
         for (std::size_t i = 0; i < row.size(); ++i) addFeature(row[i], "B" + std::to_string(i));
         runUnionOnly(pass == 0);
         lines[pass] = unionOut + unionErr;
@@ -541,10 +504,8 @@ TEST_F(UnionTest, TheCubeTurnsToTheLargestNearlyVerticalWall) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        repair = std::make_unique<SanavoClass>();
-        settings.attachTo(repair->getSettings());
+        freshRepair();
         settings.boolSettings.printNefMap = true;
-        features.clear();
         for (std::size_t i = 0; i < c.walls.size(); ++i) addFeature(c.walls[i], "W" + std::to_string(i));
         double angle = 99;
         repair->methods.unite = [&](SanavoClass* r, SanavoSettings* s, IVObjectWriter* w) {
@@ -615,33 +576,26 @@ TEST_F(UnionTest, ANarrowGapIsClosedAndAnIsolatedCubeKeepsItsShape) {
     addFeature(unitBoxAt(0, 0, 0, 0), "A");
     addFeature(boxGeometry(Point3d(1.5, 0, 0), Point3d(2.5, 1, 1), 1000), "B");
     addFeature(unitBoxAt(10, 0, 0, 2000), "ALONE");
-    Body* aloneBefore = nullptr;
-    repair->methods.unite = [&](SanavoClass* r, SanavoSettings* s, IVObjectWriter* w) {
-        aloneBefore = r->getBuildings()[2]->getWorkingBody();
-        aloneBefore->ref();
-        Method_Boolean(r, s, w).apply();
-    };
-    ASSERT_EQ(run(), 0);
+    runUnionOnly();
     EXPECT_TRUE(building(1)->isRemoved());
     Body* closed = building(0)->getWorkingBody();
     EXPECT_NEAR(bodyVolume(closed), 2.5, 1e-9);
     EXPECT_EQ(bodyPoints(closed), (std::set<std::vector<double>>{{0, 0, 0}, {2.5, 0, 0}, {2.5, 1, 0}, {0, 1, 0},
                                                                  {0, 0, 1}, {2.5, 0, 1}, {2.5, 1, 1}, {0, 1, 1}}));
     Body* alone = building(2)->getWorkingBody();
-    EXPECT_NE(alone, aloneBefore) << "rebuilt from its polyhedron";
+    EXPECT_NE(alone, bodiesBefore[2]) << "rebuilt from its polyhedron";
     EXPECT_NEAR(bodyVolume(alone), 1.0, 1e-9);
-    EXPECT_EQ(bodyPoints(alone), bodyPoints(aloneBefore));
-    aloneBefore->unref();
+    EXPECT_EQ(bodyPoints(alone), bodyPoints(bodiesBefore[2]));
     // The stage files, in stage order; the absorbed building has none after
     // the union.
     std::size_t at = 0;
     for (const char* file : {"A____1_(minkowski)", "B____1_(minkowski)", "ALONE____1_(minkowski)", "A____2_(bool)",
                              "ALONE____2_(bool)", "A____3_(minkowski)", "ALONE____3_(minkowski)"}) {
         SCOPED_TRACE(file);
-        at = out.find(std::string("   -> writeIVObject (new) : ") + file + "\n", at);
-        ASSERT_NE(at, std::string::npos) << out;
+        at = unionOut.find(std::string("   -> writeIVObject (new) : ") + file + "\n", at);
+        ASSERT_NE(at, std::string::npos) << unionOut;
     }
-    EXPECT_EQ(out.find("B____2_(bool)"), std::string::npos);
+    EXPECT_EQ(unionOut.find("B____2_(bool)"), std::string::npos);
     freeResults();
 }
 
@@ -649,11 +603,9 @@ TEST_F(UnionTest, AnUnusableCubeSizeSkipsTheMinkowskiStepsOnly) {
     const double sizes[] = {0, -1, std::nan(""), INFINITY, 1e-7};
     for (double size : sizes) {
         SCOPED_TRACE(size);
-        repair = std::make_unique<SanavoClass>();
-        settings.attachTo(repair->getSettings());
+        freshRepair();
         settings.boolSettings.useMinkowski = true;
         settings.boolSettings.minkowskiCubeSize = size;
-        features.clear();
         addFeature(unitBoxAt(0, 0, 0, 0), "A");
         addFeature(boxGeometry(Point3d(1.5, 0, 0), Point3d(2.5, 1, 1), 1000), "B");
         addFeature(unitBoxAt(0, 1, 0, 2000), "C");

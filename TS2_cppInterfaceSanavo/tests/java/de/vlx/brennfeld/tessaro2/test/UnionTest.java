@@ -201,12 +201,7 @@ class UnionTest {
         long a = Repairs.unitBox("A", 0, 0, 0, 0);
         long e = Repairs.unitBox("E", 2, 0, 0, 1000);
         long b = Repairs.unitBox("B", 1, 0, 0, 2000);
-        for (long f : new long[] {a, e, b}) {
-            Sanavo.addFeature(s, f);
-        }
-        Sanavo.applySanavoMethods(s);
-        System.out.flush();
-        System.out.println("RESULT " + volume(Sanavo.getHealResult(s, a)) + " " + state(s, e) + " " + state(s, b));
+        runAndReport(s, a, e, b);
     }
 
     /** Runs in a child: A, an open B touching it, and C touching A. */
@@ -224,12 +219,18 @@ class UnionTest {
         long b = CppFeature.createCppFeature("B_OPEN");
         CppFeature.setGeometry(b, 1, points, CppFeatureTest.CUBE_POINT_IDS, open, new int[] {100, 102, 103, 104, 105});
         long c = Repairs.unitBox("C", 0, 1, 0, 1000);
-        for (long f : new long[] {a, b, c}) {
-            Sanavo.addFeature(s, f);
+        runAndReport(s, a, b, c);
+    }
+
+    /** Repairs the three features and prints the first one's volume and the others' states. */
+    static void runAndReport(long repair, long first, long second, long third) {
+        for (long f : new long[] {first, second, third}) {
+            Sanavo.addFeature(repair, f);
         }
-        Sanavo.applySanavoMethods(s);
+        Sanavo.applySanavoMethods(repair);
         System.out.flush();
-        System.out.println("RESULT " + volume(Sanavo.getHealResult(s, a)) + " " + state(s, b) + " " + state(s, c));
+        System.out.println("RESULT " + volume(Sanavo.getHealResult(repair, first)) + " " + state(repair, second) + " "
+                + state(repair, third));
     }
 
     /** "deleted" when every polygon of the feature's result is deleted, else "kept". */
