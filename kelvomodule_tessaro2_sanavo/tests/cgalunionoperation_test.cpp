@@ -11,6 +11,7 @@
 #include "healresult.h"
 #include "ivobjectwriter.h"
 #include "method_boolean.h"
+#include "nurbssurface.h"
 #include "repairfixture.h"
 #include "sanavobuilding.h"
 #include "sanavoclass.h"
@@ -528,14 +529,21 @@ TEST_F(UnionTest, ALeaningWallAndAFaceWithoutPlaneDoNotTurnTheCube) {
     FeatureGeometry leaning = wall(-1, 0, 5, 0);
     leaning.coordinates[7] = leaning.coordinates[10] = 0.02;
     addFeature(leaning, "LEAN");
-    addFeature(wall(0, 1, 1, 100), "SMALL");
+    addFeature(wall(-1, 0, 5, 100), "CURVED");
+    addFeature(wall(0, 1, 1, 200), "SMALL");
     double angle = 99;
     repair->methods.unite = [&](SanavoClass* r, SanavoSettings* s, IVObjectWriter* w) {
+        // The large wall facing +y loses its plane.
+        bodyFaces(r->getBuildings()[1]->getWorkingBody())[0]->setSurface(new NurbsSurface(GmNurbsSurface()));
         CGALUnionOperation op(s->boolSettings, r, w);
+        MaskedCapture capture;
         angle = op.getRotationAngle();
+        unionErr = capture.err();
     };
     ASSERT_EQ(run(), 0);
     EXPECT_EQ(angle, 0.0) << "the small wall facing +x";
+    EXPECT_EQ(unionErr, "  ERROR : cgalunionoperation::CGALUnionOperation::getRotationAngle() : LINE :   Face does not "
+                        "contain a plane\n");
     freeResults();
 }
 
