@@ -202,6 +202,16 @@ void SanavoClass::addFinalBody(Body* body) {
     finalBodies.push_back(body);
 }
 
+void SanavoClass::combineBuildings(SanavoBuilding* kept, SanavoBuilding* absorbed, Body* united) {
+    if (generalSettings().verbose)
+        line(" COMBINE BUILDING " + kept->getName() + " WITH BUILDING " + absorbed->getName());
+    kept->features.insert(kept->features.end(), absorbed->features.begin(), absorbed->features.end());
+    kept->originalBodies.insert(kept->originalBodies.end(), absorbed->originalBodies.begin(),
+                                absorbed->originalBodies.end());
+    kept->setWorkingBody(united);
+    absorbed->setRemoved();
+}
+
 void SanavoClass::buildBuildings() {
     int counter = 0;
     for (HalvorFeature* feature : features) {

@@ -94,6 +94,10 @@ class SanavoClass : public Base {
     void removeBuildingsWithoutBody();
     // Takes one reference of the body.
     void addFinalBody(Body* body);
+    // The union joined `absorbed` into `kept`: kept takes its features and
+    // original bodies (after its own) and `united` as its working body
+    // (releasing the old one); absorbed is marked removed and keeps the rest.
+    void combineBuildings(SanavoBuilding* kept, SanavoBuilding* absorbed, Body* united);
 
     const std::vector<Body*>& getOriginalBodies() const { return originalBodies; }
     const std::vector<Body*>& getFinalBodies() const { return finalBodies; }

@@ -4,6 +4,7 @@
 #include "brepobject_compare.h"
 #include "kelvolog.h"
 #include "method_advancedsweep.h"
+#include "method_boolean.h"
 #include "method_fixhole.h"
 #include "method_merge.h"
 #include "sanavoclass.h"
@@ -30,7 +31,9 @@ RepairMethods defaultRepairMethods() {
         notYet("Kelvo::Method_AdvancedSweep::apply_SweepPlane");
         return false;
     };
-    m.unite = [](SanavoClass*, SanavoSettings*, IVObjectWriter*) { notYet("Kelvo::Method_Boolean::apply"); };
+    m.unite = [](SanavoClass* repair, SanavoSettings* settings, IVObjectWriter* writer) {
+        Method_Boolean(repair, settings, writer).apply();
+    };
     m.fixHole = [](SanavoClass* repair, SanavoSettings* settings, IVObjectWriter* writer, Body* body) {
         Method_FixHole(repair, settings, writer).apply(body);
     };

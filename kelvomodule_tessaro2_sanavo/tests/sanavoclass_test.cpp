@@ -334,9 +334,7 @@ TEST_F(SanavoTest, TheUnionBranchRunsItsStepsAndAbsorbedFeaturesLoseTheirPolygon
     EXPECT_EQ(repair->getFinalBodies().size(), 1u);
 
     HealResult* gone = repair->getHealResult(absorbed);
-    ASSERT_NE(gone, nullptr);
-    EXPECT_EQ(gone->getChangedOrAddedPolygonIds().size(), 6u);
-    for (int id : gone->getChangedOrAddedPolygonIds()) EXPECT_TRUE(gone->getChangedOrAddedPolygon(id).empty());
+    expectAllPolygonsDeleted(gone, 6);
     HealResult* kept = repair->getHealResult(keeper);
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->getChangedOrAddedPolygonIds().size(), 6u);

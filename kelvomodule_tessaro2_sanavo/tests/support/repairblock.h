@@ -5,11 +5,15 @@
 #define KELVO_REPAIRBLOCK_H
 
 #include "brephandlingfixtures.h"
+#include "healresult.h"
 #include "repairrecords.h"
 #include "sanavobuilding.h"
 #include "sanavoclass.h"
 #include "settings.h"
 
+#include <gtest/gtest.h>
+
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,13 +38,21 @@ protected:
     void SetUp() override {
         startRepairLibrary();
         LeakCheckedTest::SetUp();
-        repair = std::make_unique<Kelvo::SanavoClass>();
-        settings.attachTo(repair->getSettings());
+        freshRepair();
     }
     void TearDown() override {
         repair.reset();
         features.clear();
         LeakCheckedTest::TearDown();
+    }
+
+    // A new repair object with the records attached and no features; the
+    // old one goes first, then its features.
+    void freshRepair() {
+        repair.reset();
+        features.clear();
+        repair = std::make_unique<Kelvo::SanavoClass>();
+        settings.attachTo(repair->getSettings());
     }
 
     Kelvo::HalvorFeature* addFeature(const FeatureGeometry& g, const std::string& name) {
@@ -67,6 +79,14 @@ protected:
     std::vector<std::unique_ptr<Kelvo::HalvorFeature>> features;
     std::string out, err;
 };
+
+// The result reports `count` polygons, every one deleted (an empty stream).
+inline void expectAllPolygonsDeleted(::HealResult* result, std::size_t count) {
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->getChangedOrAddedPolygonIds().size(), count);
+    for (int id : result->getChangedOrAddedPolygonIds())
+        EXPECT_TRUE(result->getChangedOrAddedPolygon(id).empty()) << id;
+}
 
 // The geometry moved by (dx, dy, dz), its identifiers raised by `idOffset`.
 inline FeatureGeometry movedGeometry(FeatureGeometry g, double dx, double dy, double dz, int idOffset) {

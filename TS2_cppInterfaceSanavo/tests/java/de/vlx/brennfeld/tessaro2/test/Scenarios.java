@@ -258,6 +258,14 @@ public final class Scenarios {
                 }
                 break;
             }
+            case "union-chain":
+                CppInitializer.initCppLibrary();
+                UnionTest.chainScenario();
+                break;
+            case "union-invalid":
+                CppInitializer.initCppLibrary();
+                UnionTest.invalidScenario();
+                break;
             case "handle-before-init":
                 report(() -> CppFeature.setLoD(CppFeature.createCppFeature("early"), 2));
                 break;
