@@ -50,6 +50,8 @@ public:
             for (Slot& s : slots)
                 if (s.key == key) return {&s, false};
             if (slots.size() < scanLimit) {
+                // One allocation for the whole scanned stretch.
+                if (slots.empty()) slots.reserve(scanLimit);
                 slots.emplace_back();
                 slots.back().key = key;
                 ++count;
@@ -70,7 +72,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t scanLimit = 32;
+    static constexpr std::size_t scanLimit = 16;
 
     // A power of two at least twice the entries.
     static std::size_t capacityFor(std::size_t expected) {
@@ -79,11 +81,11 @@ private:
         return capacity;
     }
 
-    // Fibonacci hashing: the high bits of the product mix every bit of the
-    // address.
+    // Fibonacci hashing: the upper half of the product mixes every bit of
+    // the address below it.
     std::size_t start(const void* key) const {
         const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key));
-        return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> shift);
+        return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) & (slots.size() - 1);
     }
 
     std::pair<Slot*, bool> place(const void* key) {
@@ -101,8 +103,6 @@ private:
     void rehash(std::size_t capacity) {
         std::vector<Slot> old(capacity);
         old.swap(slots);
-        shift = 64;
-        for (std::size_t c = capacity; c > 1; c /= 2) --shift;
         count = 0;
         hashed = true;
         for (const Slot& s : old)
@@ -111,7 +111,6 @@ private:
 
     std::vector<Slot> slots;
     std::size_t count = 0;
-    unsigned shift = 64;
     bool hashed = false;
 };
 

@@ -11,7 +11,7 @@ namespace {
 
 // Sizes on both sides of the switch from scanning to hashing, and through
 // several growths of the hashed table.
-const std::size_t sizes[] = {1, 31, 32, 33, 129, 5000};
+const std::size_t sizes[] = {1, 15, 16, 17, 33, 65, 5000};
 
 TEST(PointerTableTest, MapKeepsTheFirstValueOfEachKey) {
     for (std::size_t expected : {std::size_t(0), std::size_t(4000)})
