@@ -1,46 +1,22 @@
 // The integrity check and the copies of whole bodies: the cost per face
 // must stay flat from 10 to 100,000 faces.
-#include "bodyfixtures_queries.h"
 #include "bodyintegritycheck.h"
 #include "brepobject_deepcopy.h"
 #include "brepobject_navigate.h"
 #include "copyentity.h"
-
-#include "kelvotype.h"
+#include "gridbody.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
-#include <map>
-#include <memory>
 #include <vector>
 
 namespace {
 
 using namespace Kelvo;
 
-// One grid body per size, built once outside the timed loops.
-const Body* gridOf(int faces) {
-    static std::map<int, std::unique_ptr<KelvoTest::QueryBodyBuilder>> grids;
-    auto& slot = grids[faces];
-    if (!slot) {
-        initTypes();
-        slot = std::make_unique<KelvoTest::QueryBodyBuilder>();
-        KelvoTest::buildQuadGrid(*slot, faces);
-    }
-    return slot->body;
-}
-
-template <class Run>
-void runOverBody(benchmark::State& state, Run run) {
-    const int faces = static_cast<int>(state.range(0));
-    const Body* body = gridOf(faces);
-    for (auto _ : state) benchmark::DoNotOptimize(run(body));
-    state.SetComplexityN(faces);
-    state.counters["perFace"] =
-        benchmark::Counter(static_cast<double>(faces), benchmark::Counter::kIsIterationInvariantRate |
-                                                            benchmark::Counter::kInvert);
-}
+using KelvoBench::gridOf;
+using KelvoBench::runOverBody;
 
 // The grid's border edges have one co-edge each.
 void BM_CheckBody(benchmark::State& state) {
@@ -98,9 +74,6 @@ void BM_DeepCopyAllFacesShared(benchmark::State& state) {
         return copies.size();
     });
 }
-
-#define KELVO_BODY_BENCH(name) \
-    BENCHMARK(name)->RangeMultiplier(10)->Range(10, 100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN)
 
 KELVO_BODY_BENCH(BM_CheckBody);
 KELVO_BODY_BENCH(BM_CountFacesAndVertices);

@@ -1,42 +1,17 @@
 // Whole-body walks through the body queries and measures: the cost per face
 // must stay flat from 10 to 100,000 faces.
-#include "bodyfixtures_queries.h"
 #include "brepobject_navigate.h"
-
-#include "kelvotype.h"
+#include "gridbody.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
-#include <map>
-#include <memory>
 
 namespace {
 
 using namespace Kelvo;
 
-// One grid body per size, built once outside the timed loops.
-KelvoTest::QueryBodyBuilder& gridOf(int faces) {
-    static std::map<int, std::unique_ptr<KelvoTest::QueryBodyBuilder>> grids;
-    auto& slot = grids[faces];
-    if (!slot) {
-        initTypes();
-        slot = std::make_unique<KelvoTest::QueryBodyBuilder>();
-        KelvoTest::buildQuadGrid(*slot, faces);
-    }
-    return *slot;
-}
-
-template <class Walk>
-void runOverBody(benchmark::State& state, Walk walk) {
-    const int faces = static_cast<int>(state.range(0));
-    const Body* body = gridOf(faces).body;
-    for (auto _ : state) benchmark::DoNotOptimize(walk(body));
-    state.SetComplexityN(faces);
-    state.counters["perFace"] =
-        benchmark::Counter(static_cast<double>(faces), benchmark::Counter::kIsIterationInvariantRate |
-                                                            benchmark::Counter::kInvert);
-}
+using KelvoBench::runOverBody;
 
 void BM_AllFacesForBody(benchmark::State& state) {
     runOverBody(state, [](const Body* b) { return getAllFacesForBody(b).size(); });
@@ -94,9 +69,6 @@ void BM_AreaOfEveryFace(benchmark::State& state) {
         return area;
     });
 }
-
-#define KELVO_BODY_BENCH(name) \
-    BENCHMARK(name)->RangeMultiplier(10)->Range(10, 100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN)
 
 KELVO_BODY_BENCH(BM_AllFacesForBody);
 KELVO_BODY_BENCH(BM_AllVerticesForBody);

@@ -3,36 +3,19 @@
 #ifndef KELVO_BENCH_GRIDFEATURE_H
 #define KELVO_BENCH_GRIDFEATURE_H
 
+#include "cityfeaturefixtures.h"
 #include "halvorfeature.h"
 
 #include <cmath>
-#include <vector>
 
 namespace KelvoBench {
 
-struct Grid {
-    std::vector<double> coordinates;
-    std::vector<int> pointIds;
-    std::vector<int> stream;
-    std::vector<int> polygonIds;
-};
+using Grid = KelvoTest::FeatureGeometry;
 
 // About `polygons` unit quads, row by row.
 inline Grid makeGrid(int polygons) {
     const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(polygons))));
-    Grid g;
-    for (int j = 0; j <= side; ++j)
-        for (int i = 0; i <= side; ++i) {
-            g.coordinates.insert(g.coordinates.end(), {double(i), double(j), 0.0});
-            g.pointIds.push_back(1000 + j * (side + 1) + i);
-        }
-    for (int q = 0; q < polygons; ++q) {
-        const int i = q % side, j = q / side;
-        const int p = 1000 + j * (side + 1) + i;
-        g.stream.insert(g.stream.end(), {-1, p, p + 1, p + side + 2, p + side + 1});
-        g.polygonIds.push_back(q);
-    }
-    return g;
+    return KelvoTest::quadGridGeometry(side, polygons);
 }
 
 // The host's geometry call with the grid.

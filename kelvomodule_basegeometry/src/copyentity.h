@@ -4,7 +4,7 @@
 #define KELVO_COPYENTITY_H
 
 #include "action.h"
-#include "pointermap.h"
+#include "pointertable.h"
 
 #include <vector>
 

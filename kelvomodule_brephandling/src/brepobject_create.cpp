@@ -17,6 +17,7 @@
 #include "lump.h"
 #include "nurbscurve2d.h"
 #include "parcurve.h"
+#include "pointertable.h"
 #include "shell.h"
 #include "straight.h"
 #include "trackchanges.h"
@@ -25,7 +26,6 @@
 #include "vertex.h"
 
 #include <cstddef>
-#include <cstdint>
 #include <new>
 #include <vector>
 
@@ -54,76 +54,6 @@ void releaseAll(std::vector<T*>& list) {
         entity->unref();
     }
 }
-
-// Pointer-keyed look-up table with open addressing: one probe into a flat
-// array per look-up, where a node-based map would allocate per entry and
-// miss the cache twice. The first value stored for a key stays.
-template <class Key, class Value>
-class PointerTable {
-public:
-    explicit PointerTable(std::size_t expected) { resize(2 * expected); }
-
-    Value* find(const Key* key) const {
-        for (std::size_t i = start(key);; i = (i + 1) & (slots.size() - 1)) {
-            if (slots[i].key == key) return slots[i].value;
-            if (!slots[i].key) return nullptr;
-        }
-    }
-
-    // Keeps an existing entry of the key.
-    void insert(const Key* key, Value* value) {
-        if (2 * (used + 1) > slots.size()) grow();
-        place(key, value);
-    }
-
-private:
-    struct Slot {
-        const Key* key = nullptr;
-        Value* value = nullptr;
-    };
-
-    // Fibonacci hashing: the high bits of the product mix every bit of the
-    // address.
-    std::size_t start(const Key* key) const {
-        const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key));
-        return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> shift);
-    }
-
-    // At least `wanted` slots, a power of two.
-    void resize(std::size_t wanted) {
-        std::size_t capacity = 16;
-        shift = 60;
-        while (capacity < wanted) {
-            capacity *= 2;
-            --shift;
-        }
-        slots.assign(capacity, Slot());
-    }
-
-    void place(const Key* key, Value* value) {
-        for (std::size_t i = start(key);; i = (i + 1) & (slots.size() - 1)) {
-            if (slots[i].key == key) return;
-            if (!slots[i].key) {
-                slots[i] = {key, value};
-                ++used;
-                return;
-            }
-        }
-    }
-
-    void grow() {
-        std::vector<Slot> old;
-        old.swap(slots);
-        resize(2 * old.size());
-        used = 0;
-        for (const Slot& slot : old)
-            if (slot.key) place(slot.key, slot.value);
-    }
-
-    std::vector<Slot> slots;
-    unsigned shift = 60;
-    std::size_t used = 0;
-};
 
 // One build of a body from a mesh. Until the body owns them, the build
 // holds one reference of every vertex and face it made and of every part
@@ -288,9 +218,9 @@ private:
     // The vertices in the order they were made, and the vertex of each
     // coordinate for the look-up.
     std::vector<Vertex*> vertices;
-    PointerTable<Coordinate3d, Vertex> vertexByCoordinate;
+    PointerMap<Coordinate3d, Vertex> vertexByCoordinate;
     // The edge of each half-edge processed so far.
-    PointerTable<HalfEdge, Edge> edgeByHalfEdge;
+    PointerMap<HalfEdge, Edge> edgeByHalfEdge;
     std::vector<Face*> faces;
     std::vector<BaseEntity*> pending;
 };

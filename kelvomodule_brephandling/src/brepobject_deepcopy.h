@@ -9,7 +9,7 @@
 #ifndef KELVO_BREPOBJECT_DEEPCOPY_H
 #define KELVO_BREPOBJECT_DEEPCOPY_H
 
-#include "pointermap.h"
+#include "pointertable.h"
 
 #include <utility>
 #include <vector>

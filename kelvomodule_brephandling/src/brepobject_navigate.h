@@ -23,10 +23,10 @@
 #include "kelvoface.h"
 #include "loop.h"
 #include "lump.h"
+#include "pointertable.h"
 #include "shell.h"
 #include "topology.h"
 #include "vertex.h"
-#include "visitedset.h"
 
 #include <cstdint>
 #include <string>

@@ -96,6 +96,20 @@ inline EdgeOnLine meetEdge(const Point2d& o, const Vector2d& d, const GmBoundedS
     return hit;
 }
 
+// Enters the line parameters where the edge meets the line into `found`:
+// the crossing, or both ends of an edge along the line. A value found
+// before (a corner two edges share) goes into `repeated` too.
+inline void enterMeeting(const EdgeOnLine& hit, ParameterSet& found, ParameterSet& repeated) {
+    const auto add = [&found, &repeated](double v) {
+        if (!found.insert(v)) repeated.insert(v);
+    };
+    if (hit.kind == EdgeOnLine::Crosses) add(hit.at);
+    if (hit.kind == EdgeOnLine::Along) {
+        add(hit.at);
+        add(hit.atEnd);
+    }
+}
+
 // True when `child` is one of `parent`'s children (a half-edge of a
 // polygon, a coordinate of a half-edge).
 inline bool isChildOf(const BaseEntity* child, const BaseEntity* parent) {

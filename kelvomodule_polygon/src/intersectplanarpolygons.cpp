@@ -195,9 +195,6 @@ bool IntersectPlanarPolygons::intervalsInPlane(const Polygon* polygon, const GmP
     intervals.clear();
     found.reset(eps);
     repeated.reset(eps);
-    const auto add = [this](double v) {
-        if (!found.insert(v)) repeated.insert(v);
-    };
     // The line lies in the plane, so a parameter names the same point in
     // the plane and in space.
     const GmStraight2d flat = plane.projectStraight(line);
@@ -219,11 +216,7 @@ bool IntersectPlanarPolygons::intervalsInPlane(const Polygon* polygon, const GmP
                                         << "directional vector of identical straights is equal to the zero vector");
             return false;
         }
-        if (hit.kind == EdgeOnLine::Crosses) add(hit.at);
-        if (hit.kind == EdgeOnLine::Along) {
-            add(hit.at);
-            add(hit.atEnd);
-        }
+        enterMeeting(hit, found, repeated);
     }
 
     // Point intervals of repeated values first; pieces ending at one of

@@ -45,9 +45,6 @@ bool IntersectPolygonAndStraight2d::apply(const Entity*) {
     intervals.clear();
     found.reset(eps);
     repeated.reset(eps);
-    const auto add = [this](double v) {
-        if (!found.insert(v)) repeated.insert(v);
-    };
 
     for (const HalfEdge2d* h : polygon->getHalfEdges()) {
         if (!h || !h->getStart() || !h->getEnd()) continue;
@@ -58,12 +55,7 @@ bool IntersectPolygonAndStraight2d::apply(const Entity*) {
             intervals.clear();
             return false;
         }
-        if (hit.kind == EdgeOnLine::Crosses) add(hit.at);
-        // An edge on the line gives both its ends.
-        if (hit.kind == EdgeOnLine::Along) {
-            add(hit.at);
-            add(hit.atEnd);
-        }
+        enterMeeting(hit, found, repeated);
     }
 
     // Every neighbour pair whose middle lies in or on the polygon.

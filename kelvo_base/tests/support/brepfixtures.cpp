@@ -10,6 +10,7 @@
 #include "parcurve.h"
 #include "straight.h"
 
+#include <algorithm>
 #include <map>
 
 namespace KelvoTest {
@@ -71,6 +72,29 @@ void linkRing(const std::vector<CoEdge*>& ring) {
     for (std::size_t i = 0; i < ring.size(); ++i) ring[i]->setNext(ring[(i + 1) % ring.size()]);
 }
 
+Loop* makeCornerLoop(const std::vector<int>& ring, const std::vector<Vertex*>& vertices, CornerEdges& edges,
+                     std::vector<CoEdge*>& coEdges, const EdgeMaker& makeEdge) {
+    std::vector<CoEdge*> links;
+    for (std::size_t k = 0; k < ring.size(); ++k) {
+        const int from = ring[k];
+        const int to = ring[(k + 1) % ring.size()];
+        Vertex* a = vertices[from];
+        Vertex* b = vertices[to];
+        Edge*& e = edges[{std::min(from, to), std::max(from, to)}];
+        if (!e) e = makeEdge ? makeEdge(a, b) : makeStraightEdge(a, b);
+        const std::vector<CoEdge*> before = e->getCoEdges();
+        CoEdge* c = new CoEdge(e, e->getStart() == a ? Sense::FORWARD : Sense::REVERSED);
+        if (before.size() == 1 && !before.front()->getPartner()) {
+            c->setPartner(before.front());
+            before.front()->setPartner(c);
+        }
+        links.push_back(c);
+    }
+    linkRing(links);
+    coEdges.insert(coEdges.end(), links.begin(), links.end());
+    return new Loop(links.front());
+}
+
 const int UnitCube::faceCorners[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
                                          {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
 
@@ -78,34 +102,19 @@ UnitCube::UnitCube() {
     for (int i = 0; i < 8; ++i)
         vertices[i] = new Vertex(Point3d(i & 1, (i >> 1) & 1, (i >> 2) & 1));
     const Vector3d normals[6] = {{0, 0, -1}, {0, 0, 1}, {0, -1, 0}, {0, 1, 0}, {-1, 0, 0}, {1, 0, 0}};
-    std::map<std::pair<int, int>, Edge*> byCorners;
+    const std::vector<Vertex*> corners(vertices.begin(), vertices.end());
+    const EdgeMaker listed = [this](Vertex* start, Vertex* end) {
+        edges.push_back(makeStraightEdge(start, end));
+        return edges.back();
+    };
+    CornerEdges byCorners;
+    std::vector<CoEdge*> made;
     for (int f = 0; f < 6; ++f) {
-        std::vector<CoEdge*> ring;
-        for (int k = 0; k < 4; ++k) {
-            const int a = faceCorners[f][k];
-            const int b = faceCorners[f][(k + 1) % 4];
-            auto found = byCorners.find({b, a});
-            CoEdge* c = nullptr;
-            if (found == byCorners.end()) {
-                Edge* e = makeStraightEdge(vertices[a], vertices[b]);
-                edges.push_back(e);
-                byCorners[{a, b}] = e;
-                c = new CoEdge(e, Sense::FORWARD);
-            } else {
-                Edge* e = found->second;
-                c = new CoEdge(e, Sense::REVERSED);
-                CoEdge* first = e->getCoEdges().front();
-                c->setPartner(first);
-                first->setPartner(c);
-            }
-            ring.push_back(c);
-            coEdges[f * 4 + k] = c;
-        }
-        linkRing(ring);
-        loops[f] = new Loop(ring.front());
+        loops[f] = makeCornerLoop({faceCorners[f], faceCorners[f] + 4}, corners, byCorners, made, listed);
         const Point3d root = vertices[faceCorners[f][0]]->getGeometry()->point;
         faces[f] = new Face(makePlane(root, normals[f]), loops[f], Sense::FORWARD);
     }
+    std::copy(made.begin(), made.end(), coEdges.begin());
     for (int f = 0; f + 1 < 6; ++f) faces[f]->setNext(faces[f + 1]);
     shell = new Shell(faces[0]);
     lump = new Lump(shell);

@@ -15,6 +15,8 @@
 #include "vertex.h"
 
 #include <array>
+#include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,6 +46,22 @@ Kelvo::Edge* makeStraightEdge(Kelvo::Vertex* start, Kelvo::Vertex* end);
 Kelvo::Plane* makePlane(const Kelvo::Point3d& root, const Kelvo::Vector3d& normal);
 // Links the co-edges into a ring in the given order.
 void linkRing(const std::vector<Kelvo::CoEdge*>& ring);
+
+// The edges of a body built from corner indices, by corner pair (the
+// smaller index first).
+using CornerEdges = std::map<std::pair<int, int>, Kelvo::Edge*>;
+// Makes the edge of a corner pair at its first use.
+using EdgeMaker = std::function<Kelvo::Edge*(Kelvo::Vertex* start, Kelvo::Vertex* end)>;
+
+// A loop on the ring of corner indices into `vertices`, its co-edges linked
+// in ring order and appended to `coEdges`. The first use of a corner pair
+// makes its edge from the first corner to the second (by `makeEdge`, a
+// straight without one); every co-edge runs from its own first corner to
+// its second. The pair's second co-edge and its first become partners;
+// later ones get no partner.
+Kelvo::Loop* makeCornerLoop(const std::vector<int>& ring, const std::vector<Kelvo::Vertex*>& vertices,
+                            CornerEdges& edges, std::vector<Kelvo::CoEdge*>& coEdges,
+                            const EdgeMaker& makeEdge = {});
 
 // The unit cube [0,1]^3: vertex i at (i & 1, (i >> 1) & 1, (i >> 2) & 1);
 // faces bottom, top, front, back, left, right with outward rings; each edge's

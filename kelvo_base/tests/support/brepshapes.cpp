@@ -1,8 +1,5 @@
 #include "brepshapes.h"
 
-#include <map>
-#include <utility>
-
 namespace KelvoTest {
 
 using namespace Kelvo;
@@ -27,34 +24,13 @@ GmNurbsCurve3d lineNurbsCurve(const Point3d& a, const Point3d& b) {
 FaceBody::FaceBody(const std::vector<Point3d>& corners, const std::vector<std::vector<int>>& rings,
                    const Vector3d& normal, const CurveMaker& curve) {
     for (const Point3d& p : corners) vertices.push_back(new Vertex(p));
-    std::map<std::pair<int, int>, Edge*> byCorners;
-    for (const std::vector<int>& ring : rings) {
-        std::vector<CoEdge*> links;
-        for (std::size_t k = 0; k < ring.size(); ++k) {
-            const int a = ring[k];
-            const int b = ring[(k + 1) % ring.size()];
-            auto found = byCorners.find({std::min(a, b), std::max(a, b)});
-            CoEdge* c = nullptr;
-            if (found == byCorners.end()) {
-                Edge* e = curve ? new Edge(curve(vertices[a], vertices[b], edges.size()), Sense::FORWARD,
-                                           vertices[a], vertices[b])
-                                : makeStraightEdge(vertices[a], vertices[b]);
-                edges.push_back(e);
-                byCorners[{std::min(a, b), std::max(a, b)}] = e;
-                c = new CoEdge(e, Sense::FORWARD);
-            } else {
-                Edge* e = found->second;
-                c = new CoEdge(e, e->getStart() == vertices[a] ? Sense::FORWARD : Sense::REVERSED);
-                CoEdge* first = e->getCoEdges().front();
-                c->setPartner(first);
-                first->setPartner(c);
-            }
-            links.push_back(c);
-            coEdges.push_back(c);
-        }
-        linkRing(links);
-        loops.push_back(new Loop(links.front()));
-    }
+    const EdgeMaker listed = [this, &curve](Vertex* start, Vertex* end) {
+        edges.push_back(curve ? new Edge(curve(start, end, edges.size()), Sense::FORWARD, start, end)
+                              : makeStraightEdge(start, end));
+        return edges.back();
+    };
+    CornerEdges byCorners;
+    for (const std::vector<int>& ring : rings) loops.push_back(makeCornerLoop(ring, vertices, byCorners, coEdges, listed));
     for (std::size_t i = 0; i + 1 < loops.size(); ++i) loops[i]->setNext(loops[i + 1]);
     face = new Face(makePlane(corners[rings.front().front()], normal), loops.front(), Sense::FORWARD);
     body = new Body(new Lump(new Shell(face)));

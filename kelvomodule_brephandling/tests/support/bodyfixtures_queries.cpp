@@ -65,22 +65,7 @@ Face* QueryBodyBuilder::addFace(const std::vector<std::vector<int>>& corners, Su
     Loop* last = nullptr;
     for (const std::vector<int>& ring : corners) {
         std::vector<CoEdge*> coEdges;
-        for (std::size_t k = 0; k < ring.size(); ++k) {
-            const int a = ring[k];
-            const int b = ring[(k + 1) % ring.size()];
-            Edge*& e = edges[{std::min(a, b), std::max(a, b)}];
-            if (!e) e = makeStraightEdge(vertices[a], vertices[b]);
-            const Sense sense = e->getStart() == vertices[a] ? Sense::FORWARD : Sense::REVERSED;
-            const std::vector<CoEdge*> before = e->getCoEdges();
-            CoEdge* c = new CoEdge(e, sense);
-            if (before.size() == 1 && !before.front()->getPartner()) {
-                c->setPartner(before.front());
-                before.front()->setPartner(c);
-            }
-            coEdges.push_back(c);
-        }
-        linkRing(coEdges);
-        Loop* loop = new Loop(coEdges.front());
+        Loop* loop = makeCornerLoop(ring, vertices, edges, coEdges);
         if (last)
             last->setNext(loop);
         else

@@ -16,8 +16,6 @@
 #include "vertex.h"
 
 #include <cstddef>
-#include <map>
-#include <utility>
 #include <vector>
 
 namespace KelvoTest {
@@ -30,11 +28,9 @@ protected:
 };
 
 // Builds one body from faces given as rings of vertex indices (outer ring
-// first, then the holes). The first use of a corner pair makes a straight
-// edge from the first corner to the second with a FORWARD co-edge; the next
-// use gets a co-edge on the same edge, sensed to run from its own first
-// corner to its second, and the two become partners; later uses get a
-// co-edge without partner.
+// first, then the holes), each ring a loop as `makeCornerLoop` makes it on
+// straight edges: corner pairs share edges, the first two co-edges of an
+// edge are partners.
 // Owns: until `build`, the vertices and faces it made; afterwards one
 // reference of the body, given back when it dies.
 class QueryBodyBuilder {
@@ -67,7 +63,7 @@ public:
     Kelvo::Body* body = nullptr;
 
 private:
-    std::map<std::pair<int, int>, Kelvo::Edge*> edges;
+    CornerEdges edges;
     std::vector<std::vector<std::vector<Kelvo::CoEdge*>>> rings;
 };
 

@@ -21,21 +21,6 @@ void startBrepHandlingLibrary() {
     trackLiveCount<TrackChanges>("TrackChanges");
 }
 
-FeatureGeometry quadGridGeometry(int side) {
-    FeatureGeometry g;
-    for (int j = 0; j <= side; ++j)
-        for (int i = 0; i <= side; ++i) {
-            g.coordinates.insert(g.coordinates.end(), {double(i), double(j), 0.0});
-            g.pointIds.push_back(1000 + j * (side + 1) + i);
-        }
-    for (int q = 0; q < side * side; ++q) {
-        const int p = 1000 + (q / side) * (side + 1) + q % side;
-        g.stream.insert(g.stream.end(), {-1, p, p + 1, p + side + 2, p + side + 1});
-        g.polygonIds.push_back(q);
-    }
-    return g;
-}
-
 FeatureBody::FeatureBody(const FeatureGeometry& geometry, const std::string& name)
     : feature(makeFeature(geometry, name)), changes(std::make_unique<TrackChanges>(feature.get())) {
     body = createBodyFromFeature(feature.get(), changes.get());

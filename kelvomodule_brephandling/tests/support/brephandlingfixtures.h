@@ -37,11 +37,6 @@ protected:
     }
 };
 
-// A side x side grid of unit quads in z = 0, row by row, sharing their
-// corners; point (i, j) has host identifier 1000 + j * (side + 1) + i,
-// quad q has q.
-FeatureGeometry quadGridGeometry(int side);
-
 // A feature, its change tracking and the body built from them, as the
 // drivers make them. Holds one reference of the body; everything goes when
 // it dies (body, then tracking, then feature).

@@ -70,6 +70,22 @@ FeatureGeometry squareWithHoleGeometry() {
     };
 }
 
+FeatureGeometry quadGridGeometry(int side, int polygons) {
+    if (polygons < 0) polygons = side * side;
+    FeatureGeometry g;
+    for (int j = 0; j <= side; ++j)
+        for (int i = 0; i <= side; ++i) {
+            g.coordinates.insert(g.coordinates.end(), {double(i), double(j), 0.0});
+            g.pointIds.push_back(1000 + j * (side + 1) + i);
+        }
+    for (int q = 0; q < polygons; ++q) {
+        const int p = 1000 + (q / side) * (side + 1) + q % side;
+        g.stream.insert(g.stream.end(), {-1, p, p + 1, p + side + 2, p + side + 1});
+        g.polygonIds.push_back(q);
+    }
+    return g;
+}
+
 Kelvo::TSMeshSurfaceNs* buildMesh(const FeatureGeometry& g, Kelvo::HalvorFeature& feature) {
     return Kelvo::HalvorFeature::buildMeshSurface(
         g.coordinates.data(), static_cast<int>(g.coordinates.size()), g.pointIds.data(),

@@ -40,6 +40,10 @@ FeatureGeometry twoTrianglesGeometry();
 // Polygon 31 in z = 0: outer square 1..4 of side 4 from the origin, hole
 // 5..8 of side 2 centred in it.
 FeatureGeometry squareWithHoleGeometry();
+// A side x side grid of unit quads in z = 0, row by row, sharing their
+// corners; point (i, j) has host identifier 1000 + j * (side + 1) + i,
+// quad q has q. With `polygons` given, only the first that many quads.
+FeatureGeometry quadGridGeometry(int side, int polygons = -1);
 
 // A feature named `name` whose geometry is `g`; its mesh is null when the
 // build failed.
