@@ -1,7 +1,8 @@
-// A repair with every method off over a synthetic block of N buildings
-// (gable-roofed boxes, some roofs lifted by a few millimetres at one corner,
-// some walls missing): the cost per building must stay flat in N, and within
-// a small factor of loading the same features.
+// A repair over a synthetic block of N buildings (gable-roofed boxes, some
+// roofs lifted by a few millimetres at one corner, some walls missing), with
+// every method off and with the planarity pass and the merge on: the cost per
+// building must stay flat in N, and within a small factor of loading the same
+// features.
 #include "halvorfeature.h"
 #include "healresult.h"
 #include "libraryinit.h"
@@ -105,13 +106,13 @@ void BM_LoadFeatures(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadFeatures)->RangeMultiplier(10)->Range(10, 1000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
-void BM_RepairAllMethodsOff(benchmark::State& state) {
+// Repairs of the block of state.range(0) buildings with the given records.
+void repairBlock(benchmark::State& state, KelvoTest::RepairRecords& records) {
     initCppLibrary();
     const int n = static_cast<int>(state.range(0));
     const std::vector<Geometry> geometry = block(n);
     std::vector<std::unique_ptr<HalvorFeature>> features;
     for (int i = 0; i < n; ++i) features.push_back(load(geometry[i], i));
-    KelvoTest::RepairRecords records;
     Silence quiet;
     for (auto _ : state) {
         SanavoClass repair;
@@ -121,6 +122,25 @@ void BM_RepairAllMethodsOff(benchmark::State& state) {
     }
     perBuilding(state);
 }
+
+void BM_RepairAllMethodsOff(benchmark::State& state) {
+    KelvoTest::RepairRecords records;
+    repairBlock(state, records);
+}
 BENCHMARK(BM_RepairAllMethodsOff)->RangeMultiplier(10)->Range(10, 1000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// The planarity pass brings the lifted roofs back into a plane; the merge
+// finds nothing to collapse or join in these houses, but walks every face,
+// edge and vertex.
+void BM_RepairPlanarityAndMerge(benchmark::State& state) {
+    KelvoTest::RepairRecords records;
+    records.sweep.usePlanarity = true;
+    records.sweep.planarityTolerance = 0.0001;
+    records.merge.useMerge = true;
+    records.merge.minEdgeLength = 0.1;
+    records.merge.angleTolerance = 1.0;
+    repairBlock(state, records);
+}
+BENCHMARK(BM_RepairPlanarityAndMerge)->RangeMultiplier(10)->Range(10, 1000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 } // namespace

@@ -2,6 +2,8 @@
 #include "sanavomethods.h"
 
 #include "kelvolog.h"
+#include "method_advancedsweep.h"
+#include "method_merge.h"
 
 namespace Kelvo {
 
@@ -11,10 +13,12 @@ void notYet(const char* operation) { KLOG_TODO(operation, "not implemented yet, 
 
 RepairMethods defaultRepairMethods() {
     RepairMethods m;
-    m.planarity = [](SanavoBuilding*, SanavoSettings*, IVObjectWriter*) {
-        notYet("Kelvo::Method_AdvancedSweep::applyPlanarity");
+    m.planarity = [](SanavoBuilding* building, SanavoSettings* settings, IVObjectWriter* writer) {
+        Method_AdvancedSweep(building, settings, writer).applyPlanarity();
     };
-    m.merge = [](SanavoBuilding*, SanavoSettings*, IVObjectWriter*) { notYet("Kelvo::Method_Merge::apply"); };
+    m.merge = [](SanavoBuilding* building, SanavoSettings* settings, IVObjectWriter* writer) {
+        Method_Merge(building, settings, writer).apply();
+    };
     m.sweepRotate = [](SanavoBuilding*, SanavoSettings*, IVObjectWriter*) {
         notYet("Kelvo::Method_AdvancedSweep::apply_SweepRotate");
         return false;

@@ -14,6 +14,7 @@ import de.vlx.brennfeld.tessaro2.connect.kelvo.CppHealResult;
 import de.vlx.brennfeld.tessaro2.connect.kelvo.NativePointerCastException;
 import de.vlx.brennfeld.tessaro2.connect.kelvo.NativeUnknownErrorException;
 import de.vlx.brennfeld.tessaro2.connect.kelvo.Sanavo;
+import de.vlx.brennfeld.tessaro2.connect.kelvo.SanavoSettingsAdvancedSweep;
 import de.vlx.brennfeld.tessaro2.connect.kelvo.SanavoSettingsExport;
 import de.vlx.brennfeld.tessaro2.connect.kelvo.SanavoSettingsGeneral;
 import de.vlx.brennfeld.tessaro2.connect.kelvo.SanavoSettingsMerge;
@@ -103,6 +104,63 @@ class SanavoTest {
         for (long f : new long[] {f1, none, f3}) {
             CppFeature.disposeCppFeature(f);
         }
+    }
+
+    /** The points of one polygon of a heal result, looked up among its vertices. */
+    static double[][] polygonPoints(long result, int polygon) {
+        Map<Integer, double[]> byId = vertices(result);
+        int[] stream = CppHealResult.getChangedOrAddedPolygon(result, polygon);
+        assertEquals(-1, stream[0], "an outer ring");
+        double[][] points = new double[stream.length - 1][];
+        for (int i = 1; i < stream.length; i++) {
+            points[i - 1] = byId.get(stream[i]);
+            assertTrue(points[i - 1] != null, "point " + stream[i] + " of polygon " + polygon + " is reported");
+        }
+        return points;
+    }
+
+    @Test
+    void planarityAndMergeFlattenALiftedRoofAndCollapseAShortEdge() throws Exception {
+        long s = Repairs.allOff(true, 0, 0, 0);
+        Sanavo.setSettingsMerge(s, SanavoSettingsMerge.createCppClass(true, false, false, 0.01, 1.0));
+        Sanavo.setSettingsAdvancedSweep(s, SanavoSettingsAdvancedSweep.createCppClass(false, false, false, 0, 0,
+                0, true, false, 0.0001, false, false, false, false, false, false, false, 0, false, false, false));
+        long lifted = Repairs.sample("lifted_roof_house.txt");
+        long shortEdge = Repairs.sample("short_edge_house.txt");
+        Sanavo.addFeature(s, lifted);
+        Sanavo.addFeature(s, shortEdge);
+        assertTrue(Sanavo.applySanavoMethods(s));
+
+        // The back roof lies in one plane again: the fourth corner on the
+        // plane of the first three.
+        long r = Sanavo.getHealResult(s, lifted);
+        double[][] roof = polygonPoints(r, 507);
+        assertEquals(4, roof.length);
+        double[] u = minus(roof[1], roof[0]);
+        double[] v = minus(roof[2], roof[0]);
+        double[] n = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+        double[] w = minus(roof[3], roof[0]);
+        double length = Math.sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        assertEquals(0, (n[0] * w[0] + n[1] * w[1] + n[2] * w[2]) / length, 1e-9, "the roof is planar");
+        assertEquals(7, CppHealResult.getChangedOrAddedPolygonIds(r).length, "no face went");
+
+        // The 3 mm eave edge from 111 to 107 became one new vertex at 111's
+        // place, in every face that had either.
+        long q = Sanavo.getHealResult(s, shortEdge);
+        assertArrayEquals(new int[] {-1, 103, 104, 108, 112}, CppHealResult.getChangedOrAddedPolygon(q, 504));
+        assertArrayEquals(new int[] {-1, 112, 108, 109, 110}, CppHealResult.getChangedOrAddedPolygon(q, 507));
+        assertArrayEquals(new double[] {39.997, 38, 6}, vertices(q).get(112), 1e-12);
+        assertFalse(vertices(q).containsKey(107) || vertices(q).containsKey(111), "the two old vertices are gone");
+        for (long result : new long[] {r, q}) {
+            CppHealResult.delete(result);
+        }
+        Sanavo.disposeCppSanavo(s);
+        CppFeature.disposeCppFeature(lifted);
+        CppFeature.disposeCppFeature(shortEdge);
+    }
+
+    static double[] minus(double[] a, double[] b) {
+        return new double[] {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
     }
 
     @Test

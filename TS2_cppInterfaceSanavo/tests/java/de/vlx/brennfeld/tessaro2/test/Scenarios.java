@@ -25,8 +25,6 @@ public final class Scenarios {
             + "CHECK INTEGRITY OF ORIGINAL BODIES END\n"
             + "\n"
             + "USE MERGE ALGORITHM \n"
-            + "  TODO : sanavomethods::Kelvo::Method_Merge::apply() : LINE : not implemented yet, nothing changed\n"
-            + "  TODO : sanavomethods::Kelvo::Method_Merge::apply() : LINE : not implemented yet, nothing changed\n"
             + "USE MERGE ALGORITHM END \n"
             + "\n"
             + "CHECK INTEGRITY AFTER MERGE AND SWEEP \n"

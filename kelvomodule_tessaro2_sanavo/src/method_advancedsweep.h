@@ -1,0 +1,99 @@
+// The sweeping steps of a repair building: the planarity pass, and the
+// vertex moves every sweep shares (the planarity core of the healing, run
+// with the sweep settings, the repair's names and no change tracking).
+#ifndef KELVO_METHOD_ADVANCEDSWEEP_H
+#define KELVO_METHOD_ADVANCEDSWEEP_H
+
+#include "bodyintegritycheck.h"
+#include "brepobject_navigate.h"
+#include "healingmethod_planarity.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace Kelvo {
+
+class IVObjectWriter;
+class SanavoBuilding;
+class SanavoSettings;
+class SanavoSettings_AdvancedSweep;
+
+// The diagnostics' names of the repair's planarity.
+extern const PlanarityNames advancedSweepNames;
+
+// Owns: its integrity checker, its planarity core, and one reference of
+// each copy in `vertexCopies` and `embeddedVertexCopies` (copies made for
+// the Inventor files, in no body).
+// Refers to: the settings holder and its sweep record, the building, the
+// writer and the building's working body (not owned); the entities of that
+// body listed in `splitVertices`, `sweptFaces`, `splitFaces` and
+// `surroundingFaces` (no references: whoever fills them writes them before
+// an edit can free them).
+// Clears when it dies: its references of the copies, the checker.
+class Method_AdvancedSweep {
+public:
+    Method_AdvancedSweep(SanavoBuilding* building, SanavoSettings* settings, IVObjectWriter* writer);
+    ~Method_AdvancedSweep();
+    Method_AdvancedSweep(const Method_AdvancedSweep&) = delete;
+    Method_AdvancedSweep& operator=(const Method_AdvancedSweep&) = delete;
+
+    // Every face of the body that is not planar within the planarity
+    // tolerance is made planar; with `writeDebugIV` one file shows the
+    // swept faces and the vertices where they were.
+    void applyPlanarity();
+
+    // Every vertex of the face lies at most `tolerance` from the face's
+    // stored plane; false (WARNING) without a Plane surface.
+    static bool isFacePlanar(const Face* face, double tolerance);
+    // The point lies at most `tolerance` from its projection onto the plane.
+    static bool isPointInPlane(GmPlane plane, Point3d point, double tolerance);
+
+    // The vertex moves of the planarity core (see PlanarityCore).
+    bool createTargetPlane_planarity(Face* face, GmPlane& target) const { return core.createTargetPlane(face, target); }
+    // Also copies every vertex of the face into `vertexCopies` before it is
+    // tested.
+    void sweepFaceIntoPlane(Face* face, GmPlane target) { core.sweepFaceIntoPlane(face, target); }
+    void projectVertexOrthogonal(Vertex* vertex, GmPlane plane) const { core.projectVertexOrthogonal(vertex, plane); }
+    static void getVertexComplexity(Vertex* vertex, EdgeList otherEdges, GmPlane plane, bool& needCut,
+                                    bool& needPull, FaceList& newNeighborFaces, EdgeList& pullEdges) {
+        PlanarityCore::getVertexComplexity(advancedSweepNames, vertex, otherEdges, plane, needCut, needPull,
+                                           newNeighborFaces, pullEdges);
+    }
+    void sweepVertexSimple(Vertex* vertex, Face* face, GmPlane plane) { core.sweepVertexSimple(vertex, face, plane); }
+    VertexList splitVertexCut(Vertex* vertex, Face* face) { return core.splitVertexCut(vertex, face); }
+    Vertex* splitVertexPull(Vertex* vertex, Face* face, const FaceList& newNeighborFaces, const EdgeList& pullEdges) {
+        return core.splitVertexPull(vertex, face, newNeighborFaces, pullEdges);
+    }
+
+    // The copy lists take one reference of the copy (a null copy is not
+    // listed).
+    void addVertexCopy(Vertex* copy);
+    void addEmbeddedVertexCopy(Vertex* copy);
+    // Empties `sweptFaces` and `vertexCopies`, releasing the copies.
+    void clearPlanarityLists();
+    // Empties every list, releasing the copies.
+    void clearLists();
+
+    const PlanarityCore& getCore() const { return core; }
+
+    SanavoSettings* settings;
+    SanavoSettings_AdvancedSweep* sweepSettings;
+    SanavoBuilding* building;
+    IVObjectWriter* ivWriter;
+    std::unique_ptr<BodyIntegrityCheck> checker;
+    Body* body;
+    VertexList vertexCopies;
+    VertexList splitVertices;
+    VertexList embeddedVertexCopies;
+    FaceList sweptFaces;
+    FaceList splitFaces;
+    FaceList surroundingFaces;
+    std::uint64_t round = 0;
+
+private:
+    PlanarityCore core;
+};
+
+} // namespace Kelvo
+
+#endif

@@ -1,0 +1,139 @@
+// Small buildings for the repair method suites: host geometry written as
+// point lists and rings, a repair building made from it as the driver makes
+// one, the integrity check with the driver's switches after merge and
+// sweep, and a working directory whose "./_ivFiles/" takes the files.
+#ifndef KELVO_REPAIRBODIES_H
+#define KELVO_REPAIRBODIES_H
+
+#include "brephandlingfixtures.h"
+#include "repairrecords.h"
+
+#include "bodyintegritycheck.h"
+#include "brepobject_create.h"
+#include "ivobjectwriter.h"
+#include "sanavobuilding.h"
+#include "settings.h"
+#include "trackchanges.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace KelvoTest {
+
+// Polygons as rings of indices into `points` (the outer ring first);
+// point i gets host identifier 1 + i, polygon k identifier 100 + k.
+inline FeatureGeometry ringGeometry(const std::vector<Kelvo::Point3d>& points,
+                                    const std::vector<std::vector<std::vector<int>>>& polygons) {
+    FeatureGeometry g;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        g.coordinates.insert(g.coordinates.end(), {points[i].x, points[i].y, points[i].z});
+        g.pointIds.push_back(1 + static_cast<int>(i));
+    }
+    for (std::size_t k = 0; k < polygons.size(); ++k) {
+        for (std::size_t r = 0; r < polygons[k].size(); ++r) {
+            g.stream.push_back(r == 0 ? -1 : -2);
+            for (int i : polygons[k][r]) g.stream.push_back(1 + i);
+        }
+        g.polygonIds.push_back(100 + static_cast<int>(k));
+    }
+    return g;
+}
+
+// A feature, its body and a repair building working on a copy of it.
+struct RepairBuilding {
+    explicit RepairBuilding(const FeatureGeometry& g, const std::string& name = "B") : source(g, name) {
+        building = new Kelvo::SanavoBuilding(source.feature.get(), source.body, source.changes.get());
+        building->ref();
+        building->setValid(true);
+    }
+    // A building whose original body is the given one (the building copies it).
+    RepairBuilding(Kelvo::Body* body, const std::string& name) : source(unitCubeGeometry(), name) {
+        building = new Kelvo::SanavoBuilding(source.feature.get(), body, source.changes.get());
+        building->ref();
+        building->setValid(true);
+    }
+    ~RepairBuilding() { building->unref(); }
+    RepairBuilding(const RepairBuilding&) = delete;
+    RepairBuilding& operator=(const RepairBuilding&) = delete;
+
+    Kelvo::Body* body() const { return building->getWorkingBody(); }
+
+    FeatureBody source;
+    Kelvo::SanavoBuilding* building = nullptr;
+};
+
+// The check the driver runs after merge and sweep; its lines in `report`.
+inline bool passesCheckAfterMerge(const Kelvo::Body* body, std::string* report = nullptr) {
+    Kelvo::BodyIntegrityCheck checker;
+    checker.allowMissingPartner = true;
+    checker.ignoreDegeneracies = true;
+    checker.checkFaceGeometry = true;
+    StreamCapture capture;
+    const bool passed = checker.checkBody(body);
+    if (report) *report = capture.out();
+    return passed;
+}
+
+// Fixture of the method suites: the library started, the five records in
+// one holder, a writer; every test a leak test.
+class RepairMethodTest : public LeakCheckedTest {
+protected:
+    void SetUp() override {
+        startBrepHandlingLibrary();
+        Kelvo::SanavoBuilding::initClass();
+        LeakCheckedTest::SetUp();
+        records.attachTo(&holder);
+    }
+
+    static void expectChecked(const Kelvo::Body* body) {
+        std::string report;
+        EXPECT_TRUE(passesCheckAfterMerge(body, &report)) << report;
+    }
+
+    RepairRecords records;
+    Kelvo::SanavoSettings holder;
+    Kelvo::IVObjectWriter writer;
+};
+
+// Runs a test in a fresh directory with "_ivFiles" in it.
+class IVDirectory {
+public:
+    IVDirectory() {
+        char pattern[] = "/tmp/kelvo_repair_XXXXXX";
+        if (!mkdtemp(pattern)) return;
+        dir = pattern;
+        previous = std::filesystem::current_path();
+        std::filesystem::current_path(dir);
+        std::filesystem::create_directory("_ivFiles");
+    }
+    ~IVDirectory() {
+        if (dir.empty()) return;
+        std::filesystem::current_path(previous);
+        std::filesystem::remove_all(dir);
+    }
+    IVDirectory(const IVDirectory&) = delete;
+    IVDirectory& operator=(const IVDirectory&) = delete;
+
+    // The names of the files written so far, without ".iv", sorted.
+    std::vector<std::string> files() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir / "_ivFiles"))
+            names.push_back(entry.path().stem().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+private:
+    std::filesystem::path dir, previous;
+};
+
+} // namespace KelvoTest
+
+#endif
