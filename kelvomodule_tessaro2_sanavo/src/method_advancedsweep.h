@@ -7,6 +7,7 @@
 #include "bodyintegritycheck.h"
 #include "brepobject_navigate.h"
 #include "healingmethod_planarity.h"
+#include "sweepcandidates.h"
 
 #include <cstdint>
 #include <memory>
@@ -75,6 +76,30 @@ public:
     void clearLists();
 
     const PlanarityCore& getCore() const { return core; }
+
+    // Without a sweep record the filters and the reduction change nothing.
+    // The plane-shift sweep (method_advancedsweep_plane.cpp): per face at
+    // most one pulled and one pushed proposal, filtered, sorted and the
+    // first one shortened to the nearest vertex on its way.
+    bool selectSweepPlaneStruct(Body* onBody, std::unique_ptr<SweepPlaneDistanceStruct>& chosen);
+    static void createSweepPlaneStructs(Body* onBody, SweepPlaneDistanceList& list);
+    static bool createTargetPlane_sweepPlane(const SweepPlaneDistanceStruct& proposal, GmPlane& plane);
+    static double getMaxLengthForStruct(const Face* face, const GmPlane& plane);
+    void filterSweepPlaneStructs(SweepPlaneDistanceList& list);
+    void filterCloseToZero_sweepPlane(SweepPlaneDistanceList& list);
+    void filterPushPullOnly_sweepPlane(SweepPlaneDistanceList& list);
+    void filterFixPoint_sweepPlane(SweepPlaneDistanceList& list);
+    void filterSplitEdge90_sweepPlane(SweepPlaneDistanceList& list);
+    void reduceDistance_sweepPlane(SweepPlaneDistanceStruct& proposal);
+    static void printSweepPlaneStruct(const SweepPlaneDistanceStruct* proposal);
+
+    // The rotating sweep (method_advancedsweep_rotate.cpp): a face turned
+    // into the plane of a neighbour met at one of its vertices.
+    bool selectSweepRotateStruct(Body* onBody, std::unique_ptr<SweepRotateDistanceStruct>& chosen);
+    static void createSweepRotateStructs(Body* onBody, SweepRotateDistanceList& list);
+    void filterSweepRotateStructs(SweepRotateDistanceList& list);
+    void filterCloseToZero_sweepRotate(SweepRotateDistanceList& list);
+    static void printSweepRotateStruct(const SweepRotateDistanceStruct* candidate);
 
     SanavoSettings* settings;
     SanavoSettings_AdvancedSweep* sweepSettings;
