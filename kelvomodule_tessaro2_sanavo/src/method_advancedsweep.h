@@ -66,6 +66,32 @@ public:
         return core.splitVertexPull(vertex, face, newNeighborFaces, pullEdges);
     }
 
+    // The embedded-face step (method_advancedsweep_embedded.cpp). Walks the
+    // body's faces; every face folded flat into a face F and facing the
+    // other way (getAllEmbeddedConnectedFaces, 1 degree) is removed and F's
+    // boundary run around it, unless a common neighbour of the two has
+    // three co-edges or fewer, or an edge of the folded face cannot reach F
+    // through the face's own edges (a hole). True when a face was removed.
+    bool handleEmbeddedFaces(Body* body);
+    // Hands every edge of `embedded` over to `surrounding` (or drops it with
+    // its counterpart there), then removes `embedded` and checks the body.
+    // Invalidates: `embedded`, its loops, the co-edges the cases remove.
+    void handleEmbeddedFace(Face* surrounding, Face* embedded);
+    // The edge is both faces': both co-edges leave their loops.
+    void handleEmbeddedCoEdge_case1(CoEdge* coEdge);
+    // `along` is the surrounding face's edge running along the co-edge's
+    // edge from `atFace`: the co-edge goes over to the loop across `along`
+    // (or its partner there goes), and `along` is cut back to `other`.
+    void handleEmbeddedCoEdge_case2(Face* surrounding, CoEdge* coEdge, Vertex* atFace, Vertex* other,
+                                    Edge* along);
+    // The co-edge goes over to the surrounding face's outer loop at `atFace`.
+    void handleEmbeddedCoEdge_case3(Face* surrounding, CoEdge* coEdge, Vertex* atFace);
+    // The two Inventor files of a pair before it is handled.
+    void writeEmbeddedFaceFiles(Face* surrounding, Face* embedded);
+    // Drops from `surroundingFaces` every face that has left the body's
+    // first shell; run before the list is written.
+    void pruneSurroundingFaces();
+
     // The copy lists take one reference of the copy (a null copy is not
     // listed).
     void addVertexCopy(Vertex* copy);
