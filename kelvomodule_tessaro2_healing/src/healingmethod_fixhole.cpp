@@ -32,14 +32,6 @@ const void* address(const void* p) { return p; }
 
 Point3d pointOf(const Vertex* v) { return v ? v->getLabelPoint() : Point3d(); }
 
-// "( x, y, z)" of the vertex's point, values below 1e-10 written as 0.
-std::string pointText(const Vertex* v) {
-    std::ostringstream text;
-    const Point3d p = pointOf(v);
-    printPoint3d(text, &p);
-    return text.str();
-}
-
 // The kernel's print block of the co-edge.
 std::string printed(const CoEdge* c) {
     std::ostringstream text;
@@ -346,8 +338,8 @@ Loop* FixHoleCore::createCounterPartLoop(const CoEdgeChain& chain) const {
     if (verboseHealing())
         walkLoopRing(loop, [&](CoEdge* c) {
             FIXHOLE_LOG(logTrace, "createCounterPartLoop",
-                        " cpTmpCoEdge " << address(c) << " " << pointText(c->getStartVertex()) << " -> "
-                                        << pointText(c->getEndVertex()));
+                        " cpTmpCoEdge " << address(c) << " " << vertexPointText(c->getStartVertex()) << " -> "
+                                        << vertexPointText(c->getEndVertex()));
         });
     return loop;
 }
@@ -364,7 +356,7 @@ void FixHoleCore::splitFaceByCutVertices(Face* face) const {
         if (!current || !findCutVertices(current->getLoop(), p, q)) continue;
         if (verboseHealing())
             FIXHOLE_LOG(logTrace, "splitFaceByCutVertices",
-                        "  pCutVertex1 " << pointText(p) << " pCutVertex2 " << pointText(q));
+                        "  pCutVertex1 " << vertexPointText(p) << " pCutVertex2 " << vertexPointText(q));
         const void* cut = current;
         const std::pair<Face*, Face*> pieces = splitFace(current, p, q);
         if (!pieces.first) continue;
@@ -424,8 +416,8 @@ bool FixHoleCore::findCutVertices(const Loop* loop, Vertex*& vertex1, Vertex*& v
         if (verbose) {
             FIXHOLE_LOG(logTrace, op, " new Struct " << address(from));
             for (CoEdge* c : getAllCoEdgesForFace(loop->getFace()))
-                FIXHOLE_LOG(logTrace, op, " tempCoEdge " << address(c) << "  " << pointText(c->getStartVertex())
-                                                         << "  " << pointText(c->getEndVertex()));
+                FIXHOLE_LOG(logTrace, op, " tempCoEdge " << address(c) << "  " << vertexPointText(c->getStartVertex())
+                                                         << "  " << vertexPointText(c->getEndVertex()));
         }
         CoEdge* a = nullptr;
         CoEdge* b = nullptr;
@@ -440,7 +432,7 @@ bool FixHoleCore::findCutVertices(const Loop* loop, Vertex*& vertex1, Vertex*& v
         std::uint64_t count = 2;
         auto distanceText = [](double d, const Vertex* v) {
             std::ostringstream text;
-            text << "   dist " << d << " for Point " << pointText(v);
+            text << "   dist " << d << " for Point " << vertexPointText(v);
             return text.str();
         };
         // Forward from b to the first end point off the plane.
@@ -458,7 +450,7 @@ bool FixHoleCore::findCutVertices(const Loop* loop, Vertex*& vertex1, Vertex*& v
             if (d > options.tolerance) {
                 p = r->getStartVertex();
                 foundP = true;
-                if (verbose) FIXHOLE_LOG(logTrace, op, "   remember Vertex 1 " << pointText(p));
+                if (verbose) FIXHOLE_LOG(logTrace, op, "   remember Vertex 1 " << vertexPointText(p));
             } else {
                 ++count;
             }
@@ -474,7 +466,7 @@ bool FixHoleCore::findCutVertices(const Loop* loop, Vertex*& vertex1, Vertex*& v
             if (verbose) FIXHOLE_LOG(logTrace, op, distanceText(d, w->getStartVertex()));
             if (d > options.tolerance) {
                 q = w->getEndVertex();
-                if (verbose) FIXHOLE_LOG(logTrace, op, "   remember Vertex 2 " << pointText(q));
+                if (verbose) FIXHOLE_LOG(logTrace, op, "   remember Vertex 2 " << vertexPointText(q));
                 break;
             }
             ++count;
@@ -512,73 +504,10 @@ std::pair<Face*, Face*> FixHoleCore::splitFace(Face* face, Vertex* p, Vertex* q)
         return none;
     }
 
-    // The face's two co-edges at the vertex, in ring order.
-    auto around = [&](Vertex* v, CoEdge*& in, CoEdge*& out) {
-        const EdgeList edges = getAllEdgesForFace(v, face);
-        if (edges.size() != 2) {
-            FIXHOLE_LOG(logError, op, " the vertex " << address(v)
-                                                     << " does not share exactly two edges with the face. Nr OfEdges : "
-                                                     << edges.size());
-            return false;
-        }
-        CoEdge* x = getCorrespondingCoEdge(edges[0], face);
-        CoEdge* y = getCorrespondingCoEdge(edges[1], face);
-        if (x && y && x->getNext() == y) {
-            in = x;
-            out = y;
-        } else if (x && y && y->getNext() == x) {
-            in = y;
-            out = x;
-        } else {
-            FIXHOLE_LOG(logError, op, " coEdge " << address(x) << " is not connected to coEdge " << address(y));
-            return false;
-        }
-        return true;
-    };
-    CoEdge *in1 = nullptr, *out1 = nullptr, *in2 = nullptr, *out2 = nullptr;
-    if (!around(p, in1, out1)) return none;
-    if (!around(q, in2, out2)) return none;
-
-    // Count the vertices of both new rings before anything is relinked, so
-    // that a refused cut leaves the ring as it was. The new edge adds p and q.
-    const std::size_t n = ringSize(face->getLoop() ? face->getLoop()->getStart() : nullptr);
-    auto verticesOfRing = [&](CoEdge* from, const CoEdge* to, std::size_t& count) {
-        VisitedSet seen;
-        count = 0;
-        auto see = [&](const Vertex* v) { count += seen.insert(v) ? 1 : 0; };
-        see(p);
-        see(q);
-        CoEdge* c = from;
-        for (std::size_t step = 0; c && step < n; ++step, c = c->getNext()) {
-            see(c->getStartVertex());
-            see(c->getEndVertex());
-            if (c == to) return true;
-        }
-        return false;
-    };
-    std::size_t count1 = 0, count2 = 0;
-    const bool oneRing = verticesOfRing(out2, in1, count1) && verticesOfRing(out1, in2, count2);
-    if (!oneRing) {
-        FIXHOLE_LOG(logWarning, op, " the vertices " << address(p) << " and " << address(q)
-                                                     << " do not lie on one ring of the face ");
-        return none;
-    }
-    if (p == q || count1 < 3 || count2 < 3) {
-        FIXHOLE_LOG(logWarning, op, " the loop has less than three vertices ");
-        return none;
-    }
-
-    auto* edge = new Edge(new Straight(GmStraight(pointOf(p), pointOf(q))), Sense::FORWARD, p, q);
-    auto* t1 = new CoEdge(edge, Sense::FORWARD);
-    auto* t2 = new CoEdge(edge, Sense::REVERSED);
-    t1->setPartner(t2);
-    t2->setPartner(t1);
-    setGeometryForCoEdge(t1);
-    setGeometryForCoEdge(t2);
-    t1->setPrevious(in1);
-    t1->setNext(out2);
-    t2->setPrevious(in2);
-    t2->setNext(out1);
+    const RingCut cut = planRingCut(face, p, q, options.source, operation(op).c_str());
+    if (cut.fault != RingCut::Fault::None) return none;
+    const auto [t1, t2] = cutRing(cut, p, q);
+    Edge* edge = t1->getEdge();
     auto* f1 = new Face(surface, new Loop(t1), Sense::FORWARD);
     auto* f2 = new Face(surface, new Loop(t2), Sense::FORWARD);
     recalculatePlaneOfFace(f1);

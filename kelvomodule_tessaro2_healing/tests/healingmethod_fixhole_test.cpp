@@ -7,6 +7,7 @@
 #include "bodyfixtures_queries.h"
 #include "bodyintegritycheck.h"
 #include "brephandlingfixtures.h"
+#include "brepshapes.h"
 #include "healingclass.h"
 #include "healresult.h"
 #include "straight.h"
@@ -27,28 +28,6 @@ namespace {
 
 class FixHoleTest : public BrepHandlingTest {};
 
-// The unit cube of the shared fixtures without the listed polygons, with
-// point `lifted` raised by `lift`.
-FeatureGeometry cubeWithout(const std::set<int>& omitted, int lifted = 0, double lift = 0.0) {
-    const FeatureGeometry cube = unitCubeGeometry();
-    FeatureGeometry g = cube;
-    g.stream.clear();
-    g.polygonIds.clear();
-    std::size_t polygon = 0;
-    for (std::size_t i = 0; i < cube.stream.size(); ++polygon) {
-        std::size_t end = i + 1;
-        while (end < cube.stream.size() && cube.stream[end] != -1) ++end;
-        if (!omitted.count(cube.polygonIds[polygon])) {
-            g.stream.insert(g.stream.end(), cube.stream.begin() + i, cube.stream.begin() + end);
-            g.polygonIds.push_back(cube.polygonIds[polygon]);
-        }
-        i = end;
-    }
-    for (std::size_t p = 0; p < g.pointIds.size(); ++p)
-        if (g.pointIds[p] == lifted) g.coordinates[3 * p + 2] += lift;
-    return g;
-}
-
 // The square with a hole of the shared fixtures, its outer corner 3 and its
 // hole corner 6 raised by `lift`: a face whose rings are not planar.
 FeatureGeometry bentSquareWithHole(double lift) {
@@ -68,7 +47,7 @@ FeatureGeometry foldedTriangles() {
 // split at x = 1, y = 0.5 into two quads (points 109 below, 110 above): a
 // rim of five corners with three on a line.
 FeatureGeometry splitWallBox(double lift) {
-    FeatureGeometry g = cubeWithout({202, 206}, 108, lift);
+    FeatureGeometry g = unitCubeWithout({202, 206}, 108, lift);
     g.coordinates.insert(g.coordinates.end(), {1, 0.5, 0, 1, 0.5, 1});
     g.pointIds.insert(g.pointIds.end(), {109, 110});
     // The bottom passes 109 between 103 and 102.
@@ -83,7 +62,7 @@ FeatureGeometry splitWallBox(double lift) {
 // at y = 0.5 into two quads (points 109 below, 110 above): a rim of five
 // corners whose run 105-110-108 lies on a line.
 FeatureGeometry splitLeftWallBox(double lift) {
-    FeatureGeometry g = cubeWithout({202, 205}, 108, lift);
+    FeatureGeometry g = unitCubeWithout({202, 205}, 108, lift);
     g.coordinates.insert(g.coordinates.end(), {0, 0.5, 0, 0, 0.5, 1});
     g.pointIds.insert(g.pointIds.end(), {109, 110});
     // The bottom passes 109 between 101 and 104.
@@ -91,28 +70,6 @@ FeatureGeometry splitLeftWallBox(double lift) {
     g.stream.insert(g.stream.end(), {-1, 101, 105, 110, 109, -1, 109, 110, 108, 104});
     g.polygonIds.insert(g.polygonIds.end(), {205, 207});
     return g;
-}
-
-// Passes the body's check; the findings are the failure message.
-void expectIntegrity(const Body* body, bool allowMissingPartner = false) {
-    BodyIntegrityCheck check;
-    check.allowMissingPartner = allowMissingPartner;
-    bool passed = false;
-    std::string findings;
-    {
-        StreamCapture capture;
-        passed = check.checkBody(body);
-        findings = capture.out();
-    }
-    EXPECT_TRUE(passed) << findings;
-}
-
-// What the check writes about the body (for bodies that fail before too).
-std::string integrityFindings(const Body* body) {
-    BodyIntegrityCheck check;
-    StreamCapture capture;
-    check.checkBody(body);
-    return maskVolatile(capture.out());
 }
 
 struct Output {
@@ -166,11 +123,11 @@ TEST_F(FixHoleTest, AClosedBodyOnlyGetsTheCount) {
     EXPECT_EQ(bodyFaces(fb.body).size(), 6u);
     EXPECT_TRUE(fb.changes->getNewFaces().empty());
     EXPECT_EQ(closeHoles(fb.body, FixHoleOptions::repair(true)).err, "") << "the repair writes no count";
-    expectIntegrity(fb.body);
+    expectIntact(fb.body);
 }
 
 TEST_F(FixHoleTest, AnOpenTopGetsOneFaceOnTheRimsPlaneFacingOutwards) {
-    FeatureBody fb(cubeWithout({202}));
+    FeatureBody fb(unitCubeWithout({202}));
     const CoEdgeList rim = getCoEdgesWithNoPartner(fb.body);
     ASSERT_EQ(rim.size(), 4u);
     const Output o = healHoles(fb);
@@ -205,7 +162,7 @@ TEST_F(FixHoleTest, AnOpenTopGetsOneFaceOnTheRimsPlaneFacingOutwards) {
     }
     EXPECT_EQ(fb.changes->getNewFaces(), std::vector<Face*>{added});
     EXPECT_EQ(TrackChanges::getPolygonID(added), 207);
-    expectIntegrity(fb.body);
+    expectIntact(fb.body);
 }
 
 TEST_F(FixHoleTest, ARimCornerOffThePlaneByMoreThanTheToleranceCutsTheFaceIntoTwoTriangles) {
@@ -216,7 +173,7 @@ TEST_F(FixHoleTest, ARimCornerOffThePlaneByMoreThanTheToleranceCutsTheFaceIntoTw
     const Case cases[] = {{0.002, 2}, {0.0011, 2}, {0.001, 1}, {-0.002, 2}, {0.0, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lift);
-        FeatureBody fb(cubeWithout({202}, 107, c.lift));
+        FeatureBody fb(unitCubeWithout({202}, 107, c.lift));
         const Output o = healHoles(fb);
         const std::vector<Face*> added = fb.changes->getNewFaces();
         ASSERT_EQ(added.size(), c.newFaces);
@@ -238,12 +195,12 @@ TEST_F(FixHoleTest, ARimCornerOffThePlaneByMoreThanTheToleranceCutsTheFaceIntoTw
             EXPECT_EQ(pointOf(shared[0]->getStart()), Point3d(0, 1, 1));
             EXPECT_EQ(pointOf(shared[0]->getEnd()), Point3d(1, 0, 1));
         }
-        expectIntegrity(fb.body);
+        expectIntact(fb.body);
     }
 }
 
 TEST_F(FixHoleTest, TwoHolesGetTwoFacesInTheOrderOfTheirRimsInTheShell) {
-    FeatureBody fb(cubeWithout({201, 202}));
+    FeatureBody fb(unitCubeWithout({201, 202}));
     const Output o = healHoles(fb);
     EXPECT_NE(o.out.find("Number of Loops: 2\n"), std::string::npos);
     const std::vector<Face*> added = fb.changes->getNewFaces();
@@ -253,7 +210,7 @@ TEST_F(FixHoleTest, TwoHolesGetTwoFacesInTheOrderOfTheirRimsInTheShell) {
     EXPECT_NEAR(planeOf(added[1]).norm.z, 1.0, 1e-12);
     EXPECT_EQ(TrackChanges::getPolygonID(added[0]), 207);
     EXPECT_EQ(TrackChanges::getPolygonID(added[1]), 208);
-    expectIntegrity(fb.body);
+    expectIntact(fb.body);
 }
 
 TEST_F(FixHoleTest, AHoleInsideOneNonPlanarFaceEnds) {
@@ -276,7 +233,7 @@ TEST_F(FixHoleTest, AHoleInsideOneNonPlanarFaceEnds) {
         closeHoles(fb.body, c.options);
         EXPECT_EQ(bodyFaces(fb.body).size(), c.faces);
         EXPECT_TRUE(getCoEdgesWithNoPartner(fb.body).empty());
-        expectIntegrity(fb.body);
+        expectIntact(fb.body);
     }
 }
 
@@ -290,7 +247,7 @@ TEST_F(FixHoleTest, TheCutKeepsTheLargestRunInOnePlaneWhole) {
     EXPECT_EQ(ringPoints(added[0]), (std::vector<Point3d>{{1, 1, 1}, {0, 0.5, 1}, {0, 0, 1}, {1, 0, 1}}));
     EXPECT_EQ(ringPoints(added[1]), (std::vector<Point3d>{{0, 0.5, 1}, {1, 1, 1}, {0, 1, 1.01}}));
     for (Face* piece : added) EXPECT_LT(deviation(piece), 1e-12);
-    expectIntegrity(fb.body);
+    expectIntact(fb.body);
 }
 
 TEST_F(FixHoleTest, CollinearCoEdgesGiveNoCutPlaneAndTheFaceStaysWhole) {
@@ -307,7 +264,7 @@ TEST_F(FixHoleTest, CollinearCoEdgesGiveNoCutPlaneAndTheFaceStaysWhole) {
     EXPECT_GT(deviation(added[0]), 0.001);
     EXPECT_EQ(count(o.out, "   check for CoEdge "), 0);
     EXPECT_EQ(count(o.out, "  -> NEW FACES: "), 0);
-    expectIntegrity(fb.body);
+    expectIntact(fb.body);
 }
 
 // ---------------------------------------------------------------------------
@@ -316,27 +273,9 @@ TEST_F(FixHoleTest, CollinearCoEdgesGiveNoCutPlaneAndTheFaceStaysWhole) {
 TEST_F(FixHoleTest, ARimOfTwoCoEdgesStaysOpen) {
     // A pillow of two triangles whose side A-B is two edges: the rim is
     // A -> B on one and B -> A on the other.
-    Vertex* a = new Vertex(Point3d(0, 0, 0));
-    Vertex* b = new Vertex(Point3d(1, 0, 0));
-    Vertex* c = new Vertex(Point3d(0, 1, 0));
-    Edge* ab1 = makeStraightEdge(a, b);
-    Edge* ab2 = makeStraightEdge(a, b);
-    Edge* bc = makeStraightEdge(b, c);
-    Edge* ca = makeStraightEdge(c, a);
-    std::vector<CoEdge*> up{new CoEdge(ab1, Sense::FORWARD), new CoEdge(bc, Sense::FORWARD),
-                            new CoEdge(ca, Sense::FORWARD)};
-    std::vector<CoEdge*> down{new CoEdge(ca, Sense::REVERSED), new CoEdge(bc, Sense::REVERSED),
-                              new CoEdge(ab2, Sense::REVERSED)};
-    for (int i : {1, 2}) {
-        up[i]->setPartner(down[2 - i]);
-        down[2 - i]->setPartner(up[i]);
-    }
-    linkRing(up);
-    linkRing(down);
-    Face* top = new Face(makePlane(Point3d(0, 0, 0), Vector3d(0, 0, 1)), new Loop(up[0]), Sense::FORWARD);
-    Face* bottom = new Face(makePlane(Point3d(0, 0, 0), Vector3d(0, 0, -1)), new Loop(down[0]), Sense::FORWARD);
-    top->setNext(bottom);
-    Body* body = hold(new Body(new Lump(new Shell(top))));
+    Body* body = hold(makeSliverPillow());
+    const CoEdgeList rim = getCoEdgesWithNoPartner(body);
+    ASSERT_EQ(rim.size(), 2u);
 
     for (const FixHoleOptions& options : {FixHoleOptions::healing(0.001, false, nullptr), FixHoleOptions::repair(false)}) {
         SCOPED_TRACE(options.source);
@@ -348,8 +287,8 @@ TEST_F(FixHoleTest, ARimOfTwoCoEdgesStaysOpen) {
                        kHealingApply + "\n" + kHealingApply + "INFO ---------- NULL == pNewLoop --> continue \n";
         EXPECT_EQ(o.err, expected);
         EXPECT_EQ(bodyFaces(body).size(), 2u);
-        EXPECT_EQ(getCoEdgesWithNoPartner(body), (CoEdgeList{up[0], down[2]}));
-        expectIntegrity(body, true);
+        EXPECT_EQ(getCoEdgesWithNoPartner(body), rim);
+        expectIntact(body, true);
     }
 }
 
@@ -367,19 +306,15 @@ TEST_F(FixHoleTest, ARimThroughOneVertexTwiceOrAgainstItsSenseIsRefused) {
         SCOPED_TRACE(c.what);
         // Two triangles that touch at vertex 0: one chain runs round both.
         QueryBodyBuilder builder;
-        for (const Point3d& p :
-             {Point3d(0, 0, 0), Point3d(1, 0, 0), Point3d(0, 1, 0), Point3d(-1, 0, 0), Point3d(0, -1, 0)})
-            builder.addVertex(p);
-        builder.addFace({{0, 1, 2}});
-        builder.addFace({{0, 3, 4}});
-        Body* body = builder.build();
+        buildPinchedTriangles(builder);
+        Body* body = builder.body;
         const Output o = closeHoles(body, c.options);
         EXPECT_NE(o.err.find(std::string(c.options.scope) + "::createCounterPartLoop() : LINE : " + c.warning),
                   std::string::npos)
             << o.err;
         EXPECT_EQ(bodyFaces(body).size(), 2u);
         EXPECT_EQ(getCoEdgesWithNoPartner(body).size(), 6u);
-        expectIntegrity(body, true);
+        expectIntact(body, true);
     }
 }
 
@@ -390,13 +325,8 @@ TEST_F(FixHoleTest, ARimWhoseCoEdgesDoNotRunHeadToTailIsRefused) {
     for (const FixHoleOptions& options : {FixHoleOptions::healing(0.001, false, nullptr), FixHoleOptions::repair(false)}) {
         SCOPED_TRACE(options.source);
         QueryBodyBuilder builder;
-        for (int i = 0; i < 8; ++i) builder.addVertex(Point3d(i & 1, (i >> 1) & 1, (i >> 2) & 1));
-        builder.addFace({{0, 2, 3, 1}});
-        builder.addFace({{0, 1, 5, 4}});
-        builder.addFace({{2, 3, 7, 6}}); // turned round
-        builder.addFace({{0, 4, 6, 2}});
-        builder.addFace({{1, 3, 7, 5}});
-        Body* body = builder.build();
+        buildBoxWithTurnedWall(builder);
+        Body* body = builder.body;
         const std::string before = integrityFindings(body);
         const CoEdgeList rim = getCoEdgesWithNoPartner(body);
         ASSERT_EQ(rim.size(), 4u);
@@ -424,7 +354,7 @@ TEST_F(FixHoleTest, ARimThatEnclosesNoAreaGetsNoFace) {
     EXPECT_EQ(bodyFaces(fb.body).size(), 2u);
     EXPECT_EQ(getCoEdgesWithNoPartner(fb.body), rim) << "the counterparts went with their partner links";
     EXPECT_TRUE(fb.changes->getNewFaces().empty());
-    expectIntegrity(fb.body, true);
+    expectIntact(fb.body, true);
 }
 
 // ---------------------------------------------------------------------------
@@ -615,7 +545,7 @@ TEST_F(FixHoleTest, ARefusedSplitLeavesTheRingAsItWas) {
         EXPECT_EQ(pieces.second, nullptr);
         EXPECT_EQ(capture.err(), c.err);
         EXPECT_EQ(loopCoEdges(top->getLoop()), ring);
-        expectIntegrity(fb.body);
+        expectIntact(fb.body);
     }
 
     NurbsSquare nurbs;
@@ -626,7 +556,7 @@ TEST_F(FixHoleTest, ARefusedSplitLeavesTheRingAsItWas) {
 }
 
 TEST_F(FixHoleTest, ASplitMakesTwoFacesOnTheirOwnPlanesWithTheSurfaceType) {
-    FeatureBody fb(cubeWithout({}, 107, 0.1));
+    FeatureBody fb(unitCubeWithout({}, 107, 0.1));
     Face* top = bodyFaces(fb.body)[1];
     SurfaceTypeAttribute* type = getSurfaceTypeAttribute(top);
     ASSERT_NE(type, nullptr);
@@ -648,7 +578,7 @@ TEST_F(FixHoleTest, ASplitMakesTwoFacesOnTheirOwnPlanesWithTheSurfaceType) {
         EXPECT_EQ(TrackChanges::getPolygonID(piece), -1);
     }
     EXPECT_EQ(ringPoints(pieces.first).front(), Point3d(0, 0, 1)) << "the first piece starts on the new edge";
-    expectIntegrity(fb.body);
+    expectIntact(fb.body);
 }
 
 // ---------------------------------------------------------------------------
@@ -675,7 +605,7 @@ TEST_F(FixHoleTest, EachSwitchWritesItsOwnLines) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        FeatureBody fb(cubeWithout({202}, 107, 0.002));
+        FeatureBody fb(unitCubeWithout({202}, 107, 0.002));
         const Output o = closeHoles(fb.body, c.options);
         EXPECT_EQ(fb.changes->getNewFaces().size(), 0u) << "no tracking given";
         EXPECT_EQ(bodyFaces(fb.body).size(), 7u);
@@ -686,7 +616,7 @@ TEST_F(FixHoleTest, EachSwitchWritesItsOwnLines) {
         EXPECT_EQ(o.err.empty(), !c.healingLines);
         for (const char* line : verboseHealing) EXPECT_EQ(o.out.find(line) != std::string::npos, c.verboseHealingLines) << line;
         for (const char* line : verboseRepair) EXPECT_EQ(o.out.find(line) != std::string::npos, c.verboseRepairLines) << line;
-        expectIntegrity(fb.body);
+        expectIntact(fb.body);
     }
 }
 
@@ -694,7 +624,7 @@ TEST_F(FixHoleTest, EachSwitchWritesItsOwnLines) {
 // Through the healing request.
 
 TEST_F(FixHoleTest, AHealingRequestReportsTheNewPolygonWithTheRimsPoints) {
-    auto feature = makeFeature(cubeWithout({202}), "open box");
+    auto feature = makeFeature(unitCubeWithout({202}), "open box");
     HealingOutcome outcome;
     std::string err;
     {
@@ -711,7 +641,7 @@ TEST_F(FixHoleTest, AHealingRequestReportsTheNewPolygonWithTheRimsPoints) {
 }
 
 TEST_F(FixHoleTest, TheFinalCheckOfARequestPassesOnTheClosedBody) {
-    auto feature = makeFeature(cubeWithout({201, 202}, 107, 0.01), "open box");
+    auto feature = makeFeature(unitCubeWithout({201, 202}, 107, 0.01), "open box");
     HealingClass healing;
     healing.setFeature(feature.get());
     healing.healingMethodId = HealingMethodFixHole;
@@ -725,7 +655,7 @@ TEST_F(FixHoleTest, TheFinalCheckOfARequestPassesOnTheClosedBody) {
     ASSERT_NE(final, std::string::npos);
     EXPECT_EQ(out.find("\nWRITE IV START", final), final + std::string("CHECK INTEGRITY OF FINAL BODY FOR BUILDING open box").size())
         << "the final check finds nothing: " << out.substr(final);
-    expectIntegrity(healing.getBuildingToHeal()->getBody());
+    expectIntact(healing.getBuildingToHeal()->getBody());
     EXPECT_EQ(healing.getHealResult()->getChangedOrAddedPolygonIds(), (std::vector<int>{207, 208, 209}));
 }
 

@@ -4,6 +4,7 @@
 #include "brepobject_compare.h"
 #include "kelvolog.h"
 #include "method_advancedsweep.h"
+#include "method_fixhole.h"
 #include "method_merge.h"
 #include "sanavoclass.h"
 
@@ -30,7 +31,9 @@ RepairMethods defaultRepairMethods() {
         return false;
     };
     m.unite = [](SanavoClass*, SanavoSettings*, IVObjectWriter*) { notYet("Kelvo::Method_Boolean::apply"); };
-    m.fixHole = [](SanavoClass*, SanavoSettings*, IVObjectWriter*, Body*) { notYet("Kelvo::Method_FixHole::apply"); };
+    m.fixHole = [](SanavoClass* repair, SanavoSettings* settings, IVObjectWriter* writer, Body* body) {
+        Method_FixHole(repair, settings, writer).apply(body);
+    };
     m.compareBodies = compareBodies;
     m.writeMesh = [](SanavoClass* r) { r->writeMesh(); };
     m.writeStartIV = [](SanavoClass* r) { r->writeStartIV(); };
