@@ -121,6 +121,8 @@ public:
     void addEmbeddedVertexCopy(Vertex* copy);
     // Empties `sweptFaces` and `vertexCopies`, releasing the copies.
     void clearPlanarityLists();
+    // Empties `vertexCopies`, releasing the copies.
+    void releaseVertexCopies();
     // Empties every list, releasing the copies.
     void clearLists();
 
@@ -177,6 +179,18 @@ public:
     std::pair<Face*, Face*> splitFace(Face* face, Vertex* first, Vertex* second);
     // True when polygon B lies completely inside polygon A.
     static bool isPolygonBInPolygonA(Polygon* polygonA, Polygon* polygonB);
+
+    // The rounds of the plane-shift sweep: one proposal swept per round,
+    // then split, merge and the embedded faces, until none is left or the
+    // body repeats a state (WARNING). True when a face was swept.
+    bool apply_SweepPlane();
+    // The rounds of the rotating sweep, ended the same way.
+    bool apply_SweepRotate();
+    // The bound behind the repeat stop: the driver's round limit for the
+    // body's face count.
+    long sweepRoundBackstop() const;
+    // Drops from the round's face and vertex lists what has left the body.
+    void pruneRoundLists();
 
     // Without a sweep record the filters and the reduction change nothing.
     // The plane-shift sweep (method_advancedsweep_plane.cpp): per face at

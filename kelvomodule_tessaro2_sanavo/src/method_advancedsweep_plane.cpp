@@ -1,9 +1,13 @@
 #define KELVO_SOURCE "method_advancedsweep"
 #include "method_advancedsweep.h"
 
+#include "ivobjectwriter.h"
 #include "kelvolog.h"
+#include "method_merge.h"
+#include "sanavobuilding.h"
 #include "settings.h"
 #include "sweepgeometry.h"
+#include "sweeprounds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -345,6 +349,108 @@ bool Method_AdvancedSweep::selectSweepPlaneStruct(Body* onBody, std::unique_ptr<
     chosen = std::move(list.front());
     reduceDistance_sweepPlane(*chosen);
     return true;
+}
+
+} // namespace Kelvo
+
+namespace Kelvo {
+
+namespace {
+
+// Keeps the faces that are still in the body's first shell.
+void keepFacesOfShell(const Body* body, FaceList& faces) {
+    std::unordered_set<const Face*> live;
+    walkBodyFaces(body, [&live](const Face* f) { live.insert(f); });
+    faces.erase(std::remove_if(faces.begin(), faces.end(), [&live](const Face* f) { return !live.count(f); }),
+                faces.end());
+}
+
+// Keeps the vertices that are still on a face of the body.
+void keepVerticesOfBody(const Body* body, VertexList& vertices) {
+    const VertexList all = getAllVerticesForBody(body);
+    const std::unordered_set<const Vertex*> live(all.begin(), all.end());
+    vertices.erase(
+        std::remove_if(vertices.begin(), vertices.end(), [&live](const Vertex* v) { return !live.count(v); }),
+        vertices.end());
+}
+
+} // namespace
+
+void Method_AdvancedSweep::pruneRoundLists() {
+    keepFacesOfShell(body, sweptFaces);
+    keepFacesOfShell(body, splitFaces);
+    keepVerticesOfBody(body, splitVertices);
+    pruneSurroundingFaces();
+}
+
+bool Method_AdvancedSweep::apply_SweepPlane() {
+    round = 0;
+    if (!building || !body) return false;
+    const bool verbose = sweepSettings && sweepSettings->verbose;
+    const bool debugIV = sweepSettings && sweepSettings->writeDebugIV && ivWriter;
+    const std::string id = getBuildingIdText(building);
+    auto startFile = [&](const char* suffix) {
+        ivWriter->setRound(static_cast<int>(round));
+        ivWriter->suffix = suffix;
+    };
+    const SweepRoundsOfBuilding rounds = runRoundsUntilRepeat(
+        [&](long) {
+            if (verbose) {
+                std::cout << " ------- Sweep Plane Algorithmic for Feature " << id << " round " << round
+                          << " -------";
+                endLine(std::cout);
+            }
+            std::unique_ptr<SweepPlaneDistanceStruct> chosen;
+            if (!selectSweepPlaneStruct(body, chosen)) return false;
+            Face* face = chosen->face;
+            sweepFaceIntoPlane(face, chosen->targetPlane);
+            sweptFaces.push_back(face);
+            if (debugIV) {
+                startFile("_1(sweep)");
+                pruneRoundLists();
+                ivWriter->writeIVObject(building, sweptFaces, vertexCopies);
+                releaseVertexCopies();
+            }
+            if (splitAfterSweep(face) && debugIV) {
+                startFile("_2(split)");
+                pruneRoundLists();
+                ivWriter->writeIVObject(building, splitFaces, splitVertices);
+            }
+            Method_Merge merge(building, settings, ivWriter);
+            if (merge.apply() && debugIV) {
+                if (!merge.collapsedFaceEdges.empty() || !merge.collapsedEdgeVertices.empty()) {
+                    startFile("_3(collapse)");
+                    ivWriter->writeIVObject(building, merge.collapsedFaceEdges, merge.collapsedEdgeVertices);
+                }
+                if (!merge.mergedFaceCopies.empty() || !merge.mergedEdgeCopies.empty()) {
+                    startFile("_3(merge)");
+                    ivWriter->writeIVObject(building, merge.mergedFaceCopies, merge.mergedEdgeCopies);
+                }
+            }
+            // The merge may have removed faces the lists still name.
+            pruneRoundLists();
+            if (handleEmbeddedFaces(body)) {
+                merge.apply();
+                if (debugIV) {
+                    startFile("_4(embedded)");
+                    pruneRoundLists();
+                    ivWriter->writeIVObject(building, surroundingFaces, embeddedVertexCopies);
+                }
+            }
+            ++round;
+            clearLists();
+            return true;
+        },
+        [this] { return hashBodyState(body); }, sweepRoundBackstop(), "Kelvo::Method_AdvancedSweep::apply_SweepPlane");
+    if (verbose) {
+        if (!rounds.stoppedAtRepeat && !rounds.stoppedAtBackstop) {
+            std::cout << " no faces to sweep";
+            endLine(std::cout);
+        }
+        std::cout << " Sweep Plane rounds for Feature " << id << " : " << rounds.sweptRounds;
+        endLine(std::cout);
+    }
+    return rounds.sweptRounds > 0;
 }
 
 } // namespace Kelvo

@@ -22,13 +22,11 @@ RepairMethods defaultRepairMethods() {
     m.merge = [](SanavoBuilding* building, SanavoSettings* settings, IVObjectWriter* writer) {
         Method_Merge(building, settings, writer).apply();
     };
-    m.sweepRotate = [](SanavoBuilding*, SanavoSettings*, IVObjectWriter*) {
-        notYet("Kelvo::Method_AdvancedSweep::apply_SweepRotate");
-        return false;
+    m.sweepRotate = [](SanavoBuilding* building, SanavoSettings* settings, IVObjectWriter* writer) {
+        return Method_AdvancedSweep(building, settings, writer).apply_SweepRotate();
     };
-    m.sweepPlane = [](SanavoBuilding*, SanavoSettings*, IVObjectWriter*) {
-        notYet("Kelvo::Method_AdvancedSweep::apply_SweepPlane");
-        return false;
+    m.sweepPlane = [](SanavoBuilding* building, SanavoSettings* settings, IVObjectWriter* writer) {
+        return Method_AdvancedSweep(building, settings, writer).apply_SweepPlane();
     };
     m.unite = [](SanavoClass*, SanavoSettings*, IVObjectWriter*) { notYet("Kelvo::Method_Boolean::apply"); };
     m.fixHole = [](SanavoClass* repair, SanavoSettings* settings, IVObjectWriter* writer, Body* body) {
