@@ -118,6 +118,8 @@ TEST_F(SweepRoundsTest, RotateFiltersDropAtTheirLimits) {
     for (const auto& c : all)
         if (c->angle < 2) roofPairs.push_back(c.get());
     ASSERT_EQ(roofPairs.size(), 2u);
+    EXPECT_EQ(roofPairs[1]->angle, roofPairs[0]->angle);
+    EXPECT_EQ(roofPairs[1]->dist, roofPairs[0]->dist);
     const double angle = roofPairs[0]->angle, dist = roofPairs[0]->dist;
     EXPECT_NEAR(angle, 1.0, 1e-9);
     EXPECT_NEAR(dist, 5 * std::tan(M_PI / 180), 1e-9);
@@ -127,7 +129,7 @@ TEST_F(SweepRoundsTest, RotateFiltersDropAtTheirLimits) {
         std::size_t kept;
     };
     const Case cases[] = {
-        {"angle at its limit", angle, 1, 1},
+        {"angle at its limit", angle, 1, 0},
         {"angle just above", std::nextafter(angle, 2.0), 1, 2},
         {"distance at its limit", 5, dist, 0},
         {"distance just above", 5, std::nextafter(dist, 1.0), 2},
@@ -139,10 +141,7 @@ TEST_F(SweepRoundsTest, RotateFiltersDropAtTheirLimits) {
         SweepRotateDistanceList list;
         Method_AdvancedSweep::createSweepRotateStructs(b.body(), list);
         sweep.filterSweepRotateStructs(list);
-        // Both pairs have the same distance; their angles differ in the last
-        // bits at most.
-        EXPECT_GE(list.size() + 1, c.kept);
-        EXPECT_LE(list.size(), c.kept);
+        EXPECT_EQ(list.size(), c.kept);
     }
     expectChecked(b.body());
 }
