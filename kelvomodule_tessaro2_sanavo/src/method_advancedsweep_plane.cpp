@@ -450,6 +450,7 @@ bool Method_AdvancedSweep::apply_SweepPlane() {
         std::cout << " Sweep Plane rounds for Feature " << id << " : " << rounds.sweptRounds;
         endLine(std::cout);
     }
+    building->sweptRounds += rounds.sweptRounds;
     return rounds.sweptRounds > 0;
 }
 

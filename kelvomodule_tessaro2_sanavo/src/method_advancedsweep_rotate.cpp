@@ -192,6 +192,7 @@ bool Method_AdvancedSweep::apply_SweepRotate() {
         std::cout << " Sweep Rotate rounds for Feature " << id << " : " << rounds.sweptRounds;
         endLine(std::cout);
     }
+    building->sweptRounds += rounds.sweptRounds;
     return rounds.sweptRounds > 0;
 }
 
