@@ -29,21 +29,6 @@ std::string toStreamText(double value) {
     return os.str();
 }
 
-// Drops every proposal the predicate marks; `trace` writes its line first.
-template <class Pred, class Trace>
-void dropIf(SweepPlaneDistanceList& list, Pred marked, Trace trace) {
-    SweepPlaneDistanceList kept;
-    kept.reserve(list.size());
-    for (std::unique_ptr<SweepPlaneDistanceStruct>& p : list) {
-        if (marked(*p)) {
-            trace(*p);
-            continue;
-        }
-        kept.push_back(std::move(p));
-    }
-    list.swap(kept);
-}
-
 void traceDrop(bool print, const std::string& text, const SweepPlaneDistanceStruct& p) {
     if (!print) return;
     std::cout << text;
@@ -194,19 +179,10 @@ void Method_AdvancedSweep::filterCloseToZero_sweepPlane(SweepPlaneDistanceList& 
     const bool print = sweepSettings->printFilterDetails;
     // Every face with a proposal below the limit loses all its proposals,
     // in the order the first such proposal of each face is met.
-    for (;;) {
-        auto first = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p->dist < limit; });
-        if (first == list.end()) return;
-        const Face* face = (*first)->face;
-        dropIf(
-            list, [&](const SweepPlaneDistanceStruct& p) { return p.face == face; },
-            [&](const SweepPlaneDistanceStruct& p) {
-                traceDrop(print,
-                          "  filter SweepRotateDistanceStruct as the distance is close to 0. Value : " +
-                              toStreamText(p.dist),
-                          p);
-            });
-    }
+    dropFacesCloseToZero(list, limit, [print](const SweepPlaneDistanceStruct& p) {
+        traceDrop(print, "  filter SweepRotateDistanceStruct as the distance is close to 0. Value : " + toStreamText(p.dist),
+                  p);
+    });
 }
 
 void Method_AdvancedSweep::filterPushPullOnly_sweepPlane(SweepPlaneDistanceList& list) {
@@ -442,14 +418,7 @@ bool Method_AdvancedSweep::apply_SweepPlane() {
             return true;
         },
         [this] { return hashBodyState(body); }, sweepRoundBackstop(), "Kelvo::Method_AdvancedSweep::apply_SweepPlane");
-    if (verbose) {
-        if (!rounds.stoppedAtRepeat && !rounds.stoppedAtBackstop) {
-            std::cout << " no faces to sweep";
-            endLine(std::cout);
-        }
-        std::cout << " Sweep Plane rounds for Feature " << id << " : " << rounds.sweptRounds;
-        endLine(std::cout);
-    }
+    if (verbose) traceSweepEnd("Plane", id, rounds);
     building->sweptRounds += rounds.sweptRounds;
     return rounds.sweptRounds > 0;
 }

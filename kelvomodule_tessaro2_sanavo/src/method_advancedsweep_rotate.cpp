@@ -21,21 +21,6 @@ namespace {
 
 constexpr const char* kCreate = "Kelvo::Method_AdvancedSweep::createSweepRotateStructs";
 
-// Drops every candidate the predicate marks; `trace` sees it first.
-template <class Pred, class Trace>
-void dropIf(SweepRotateDistanceList& list, Pred marked, Trace trace) {
-    SweepRotateDistanceList kept;
-    kept.reserve(list.size());
-    for (std::unique_ptr<SweepRotateDistanceStruct>& c : list) {
-        if (marked(*c)) {
-            trace(*c);
-            continue;
-        }
-        kept.push_back(std::move(c));
-    }
-    list.swap(kept);
-}
-
 void traceDrop(bool print, const char* text, double value, const SweepRotateDistanceStruct& c) {
     if (!print) return;
     std::cout << text << value;
@@ -127,16 +112,9 @@ void Method_AdvancedSweep::filterSweepRotateStructs(SweepRotateDistanceList& lis
 void Method_AdvancedSweep::filterCloseToZero_sweepRotate(SweepRotateDistanceList& list) {
     const bool print = sweepSettings && sweepSettings->printFilterDetails;
     // A fixed limit: a face already in a neighbour's plane stays as it is.
-    for (;;) {
-        auto first = std::find_if(list.begin(), list.end(), [](const auto& c) { return c->dist < 0.001; });
-        if (first == list.end()) return;
-        const Face* face = (*first)->face;
-        dropIf(
-            list, [&](const SweepRotateDistanceStruct& c) { return c.face == face; },
-            [&](const SweepRotateDistanceStruct& c) {
-                traceDrop(print, "  filter SweepRotateDistanceStruct as dist is close to 0. Value : ", c.dist, c);
-            });
-    }
+    dropFacesCloseToZero(list, 0.001, [print](const SweepRotateDistanceStruct& c) {
+        traceDrop(print, "  filter SweepRotateDistanceStruct as dist is close to 0. Value : ", c.dist, c);
+    });
 }
 
 void Method_AdvancedSweep::printSweepRotateStruct(const SweepRotateDistanceStruct* c) {
@@ -184,14 +162,7 @@ bool Method_AdvancedSweep::apply_SweepRotate() {
             return true;
         },
         [this] { return hashBodyState(body); }, sweepRoundBackstop(), "Kelvo::Method_AdvancedSweep::apply_SweepRotate");
-    if (verbose) {
-        if (!rounds.stoppedAtRepeat && !rounds.stoppedAtBackstop) {
-            std::cout << " no faces to sweep";
-            endLine(std::cout);
-        }
-        std::cout << " Sweep Rotate rounds for Feature " << id << " : " << rounds.sweptRounds;
-        endLine(std::cout);
-    }
+    if (verbose) traceSweepEnd("Rotate", id, rounds);
     building->sweptRounds += rounds.sweptRounds;
     return rounds.sweptRounds > 0;
 }

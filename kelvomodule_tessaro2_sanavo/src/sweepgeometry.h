@@ -9,7 +9,10 @@
 #include "surface.h"
 #include "vertex.h"
 
+#include <algorithm>
 #include <limits>
+#include <memory>
+#include <vector>
 
 namespace Kelvo {
 namespace sweepgeometry {
@@ -29,6 +32,34 @@ inline const Straight* straightOf(const Edge* edge) {
 }
 
 inline Point3d pointOf(const Vertex* v) { return v ? v->getLabelPoint() : Point3d(); }
+
+// Drops, in list order, every candidate the predicate marks; `trace` sees
+// each one before it goes.
+template <class T, class Pred, class Trace>
+void dropIf(std::vector<std::unique_ptr<T>>& list, Pred marked, Trace trace) {
+    std::vector<std::unique_ptr<T>> kept;
+    kept.reserve(list.size());
+    for (std::unique_ptr<T>& c : list) {
+        if (marked(*c)) {
+            trace(*c);
+            continue;
+        }
+        kept.push_back(std::move(c));
+    }
+    list.swap(kept);
+}
+
+// While a candidate's `dist` lies below `limit`, every candidate of the
+// first such one's face is dropped (traced).
+template <class T, class Trace>
+void dropFacesCloseToZero(std::vector<std::unique_ptr<T>>& list, double limit, Trace trace) {
+    for (;;) {
+        auto first = std::find_if(list.begin(), list.end(), [limit](const auto& c) { return c->dist < limit; });
+        if (first == list.end()) return;
+        const Face* face = (*first)->face;
+        dropIf(list, [face](const T& c) { return c.face == face; }, trace);
+    }
+}
 
 } // namespace sweepgeometry
 } // namespace Kelvo

@@ -6,6 +6,7 @@
 #include "sweepgeometry.h"
 
 #include <cstring>
+#include <iostream>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -97,6 +98,15 @@ SweepRoundsOfBuilding runRoundsUntilRepeat(const std::function<bool(long)>& roun
             return result;
         }
     }
+}
+
+void traceSweepEnd(const std::string& kind, const std::string& id, const SweepRoundsOfBuilding& rounds) {
+    if (!rounds.stoppedAtRepeat && !rounds.stoppedAtBackstop) {
+        std::cout << " no faces to sweep";
+        endLine(std::cout);
+    }
+    std::cout << " Sweep " << kind << " rounds for Feature " << id << " : " << rounds.sweptRounds;
+    endLine(std::cout);
 }
 
 } // namespace Kelvo

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace Kelvo {
 
@@ -26,6 +27,10 @@ struct SweepRoundsOfBuilding {
 SweepRoundsOfBuilding runRoundsUntilRepeat(const std::function<bool(long)>& round,
                                            const std::function<std::uint64_t()>& state, long maxRounds,
                                            const char* operation);
+
+// The verbose end of a sweep on a building: " no faces to sweep" when it
+// ended by itself, then its count of rounds.
+void traceSweepEnd(const std::string& kind, const std::string& id, const SweepRoundsOfBuilding& rounds);
 
 // A hash of the whole body: its faces in chain order, each with the bits of
 // its plane, its loops in order and their co-edges in ring order with their
