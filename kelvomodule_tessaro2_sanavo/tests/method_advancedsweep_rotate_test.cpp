@@ -9,6 +9,9 @@
 #include "settings.h"
 #include "sweeprounds.h"
 
+#include "nurbssurface.h"
+#include "nurbssurfacebuilder.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -185,6 +188,30 @@ TEST_F(SweepRoundsTest, APlaneShiftClosesAStepInTheRoof) {
     EXPECT_EQ(sweep.round, 1u);
     EXPECT_TRUE(roofIsOnePlane(b.body()));
     expectChecked(b.body());
+}
+
+TEST_F(SweepRoundsTest, AFaceWithoutPlaneIsSkippedAfterItsError) {
+    RepairBuilding b(splitRoofBox(1));
+    Face* curved = bodyFaces(b.body()).front();
+    curved->setSurface(new NurbsSurface(buildNurbsSurface(bilinearPatch(0.5))));
+    MaskedCapture capture;
+    SweepRotateDistanceList rotate;
+    Method_AdvancedSweep::createSweepRotateStructs(b.body(), rotate);
+    SweepPlaneDistanceList plane;
+    Method_AdvancedSweep::createSweepPlaneStructs(b.body(), plane);
+    for (const auto& c : rotate) EXPECT_TRUE(c->face != curved && c->rotateToFace != curved);
+    for (const auto& p : plane) EXPECT_NE(p->face, curved);
+    EXPECT_FALSE(rotate.empty());
+    EXPECT_FALSE(plane.empty());
+    const std::string rotateError =
+        "ERROR : method_advancedsweep::Kelvo::Method_AdvancedSweep::createSweepRotateStructs() : LINE :  Face has no "
+        "Plane\n";
+    const std::string err = capture.err();
+    EXPECT_EQ(err.rfind(rotateError, 0), 0u) << err;
+    EXPECT_NE(err.find("ERROR : method_advancedsweep::Kelvo::Method_AdvancedSweep::createSweepPlaneStructs() : LINE : "
+                       " Face has no Plane\n"),
+              std::string::npos)
+        << err;
 }
 
 TEST_F(SweepRoundsTest, AnOscillatingRoundEndsWithTheWarning) {
