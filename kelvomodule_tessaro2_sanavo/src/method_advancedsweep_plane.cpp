@@ -403,11 +403,14 @@ bool Method_AdvancedSweep::apply_SweepPlane() {
                     ivWriter->writeIVObject(building, merge.mergedFaceCopies, merge.mergedEdgeCopies);
                 }
             }
-            // The merge may have removed faces the lists still name.
+            // The merge may have collapsed the whole body, or removed faces
+            // the lists still name.
+            body = building->getWorkingBody();
             pruneRoundLists();
-            if (handleEmbeddedFaces(body)) {
+            if (body && handleEmbeddedFaces(body)) {
                 merge.apply();
-                if (debugIV) {
+                body = building->getWorkingBody();
+                if (body && debugIV) {
                     startFile("_4(embedded)");
                     pruneRoundLists();
                     ivWriter->writeIVObject(building, surroundingFaces, embeddedVertexCopies);

@@ -155,7 +155,9 @@ bool Method_AdvancedSweep::apply_SweepRotate() {
             sweepFaceIntoPlane(chosen->face, chosen->targetPlane);
             splitAfterSweep(chosen->face);
             Method_Merge(building, settings, ivWriter).apply();
-            if (sweepSettings->writeDebugIV && ivWriter) {
+            // The merge may have collapsed the whole body.
+            body = building->getWorkingBody();
+            if (body && sweepSettings && sweepSettings->writeDebugIV && ivWriter) {
                 ivWriter->setRound(static_cast<int>(i));
                 ivWriter->writeIVObject(building);
             }

@@ -214,6 +214,24 @@ TEST_F(SweepRoundsTest, AFaceWithoutPlaneIsSkippedAfterItsError) {
         << err;
 }
 
+TEST_F(SweepRoundsTest, AFlatBoxSweptOntoItselfEndsTheRounds) {
+    // Pushing the bottom onto the roof leaves walls of no height: the merge
+    // collapses the whole body, and the rounds must not read it again.
+    FeatureGeometry g = unitCubeGeometry();
+    for (std::size_t i = 0; i < g.coordinates.size(); i += 3) {
+        g.coordinates[i] *= 10;
+        g.coordinates[i + 1] *= 10;
+        g.coordinates[i + 2] *= 0.05;
+    }
+    RepairBuilding b(g);
+    Method_AdvancedSweep sweep(b.building, &holder, &writer);
+    MaskedCapture capture;
+    EXPECT_TRUE(sweep.apply_SweepPlane());
+    EXPECT_EQ(b.body(), nullptr);
+    EXPECT_EQ(sweep.body, nullptr);
+    EXPECT_EQ(b.building->sweptRounds, 1);
+}
+
 TEST_F(SweepRoundsTest, AnOscillatingRoundEndsWithTheWarning) {
     // The state goes A, B, A, ...: the third state repeats the first.
     int calls = 0;
