@@ -316,13 +316,7 @@ bool Method_AdvancedSweep::selectSweepPlaneStruct(Body* onBody, std::unique_ptr<
     createSweepPlaneStructs(onBody, list);
     filterSweepPlaneStructs(list);
     if (sweepSettings) sortSweepPlaneStructs(list, *sweepSettings);
-    if (sweepSettings && sweepSettings->printFilterDetails) {
-        std::cout << " remaining SweepPlaneStructs : ";
-        endLine(std::cout);
-        for (const auto& p : list) printSweepPlaneStruct(p.get());
-    }
-    if (list.empty()) return false;
-    chosen = std::move(list.front());
+    if (!takeFirst(list, sweepSettings && sweepSettings->printFilterDetails, printSweepPlaneStruct, chosen)) return false;
     reduceDistance_sweepPlane(*chosen);
     return true;
 }

@@ -130,14 +130,7 @@ bool Method_AdvancedSweep::selectSweepRotateStruct(Body* onBody, std::unique_ptr
     createSweepRotateStructs(onBody, list);
     filterSweepRotateStructs(list);
     if (sweepSettings) sortSweepRotateStructs(list, *sweepSettings);
-    if (sweepSettings && sweepSettings->printFilterDetails) {
-        std::cout << " remaining SweepPlaneStructs : ";
-        endLine(std::cout);
-        for (const auto& c : list) printSweepRotateStruct(c.get());
-    }
-    if (list.empty()) return false;
-    chosen = std::move(list.front());
-    return true;
+    return takeFirst(list, sweepSettings && sweepSettings->printFilterDetails, printSweepRotateStruct, chosen);
 }
 
 bool Method_AdvancedSweep::apply_SweepRotate() {

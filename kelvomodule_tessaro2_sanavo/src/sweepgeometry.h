@@ -5,11 +5,13 @@
 #include "edge.h"
 #include "gmplane.h"
 #include "kelvoface.h"
+#include "kelvolog.h"
 #include "straight.h"
 #include "surface.h"
 #include "vertex.h"
 
 #include <algorithm>
+#include <iostream>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -59,6 +61,20 @@ void dropFacesCloseToZero(std::vector<std::unique_ptr<T>>& list, double limit, T
         const Face* face = (*first)->face;
         dropIf(list, [face](const T& c) { return c.face == face; }, trace);
     }
+}
+
+// The first of the sorted survivors (the rest released), after listing them
+// all when `print` is set; false for an empty list.
+template <class T, class Print>
+bool takeFirst(std::vector<std::unique_ptr<T>>& list, bool print, Print printOne, std::unique_ptr<T>& chosen) {
+    if (print) {
+        std::cout << " remaining SweepPlaneStructs : ";
+        endLine(std::cout);
+        for (const auto& c : list) printOne(c.get());
+    }
+    if (list.empty()) return false;
+    chosen = std::move(list.front());
+    return true;
 }
 
 } // namespace sweepgeometry
