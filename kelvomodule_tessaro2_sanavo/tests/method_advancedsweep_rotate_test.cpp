@@ -190,6 +190,22 @@ TEST_F(SweepRoundsTest, APlaneShiftClosesAStepInTheRoof) {
     expectChecked(b.body());
 }
 
+TEST_F(SweepRoundsTest, APlaneShiftRoundWritesItsStepFiles) {
+    IVDirectory dir;
+    RepairBuilding b(splitRoofBox(0, 0.5));
+    records.sweep.writeDebugIV = true;
+    Method_AdvancedSweep sweep(b.building, &holder, &writer);
+    MaskedCapture capture;
+    EXPECT_TRUE(sweep.apply_SweepPlane());
+    // The swept face, then what the merge collapsed and joined (the merge's
+    // own files beside the round's), all round 0.
+    EXPECT_EQ(dir.files(), (std::vector<std::string>{"B__0_0__(collapse)", "B__0_0__(merge)", "B__0_0__3(collapse)",
+                                                     "B__0_0__3(merge)", "B__0___1(sweep)"}));
+    EXPECT_TRUE(sweep.vertexCopies.empty());
+    EXPECT_TRUE(sweep.sweptFaces.empty());
+    expectChecked(b.body());
+}
+
 TEST_F(SweepRoundsTest, AFaceWithoutPlaneIsSkippedAfterItsError) {
     RepairBuilding b(splitRoofBox(1));
     Face* curved = bodyFaces(b.body()).front();
