@@ -1,12 +1,14 @@
 // A repair over a synthetic block of N buildings (gable-roofed boxes, some
 // roofs lifted by a few millimetres at one corner, some walls missing), with
-// every method off and with the planarity pass and the merge on: the cost per
+// every method off, with the planarity pass and the merge on, and with every
+// method on (rounds of the sweeps per building reported): the cost per
 // building must stay flat in N, and within a small factor of loading the same
 // features.
 #include "halvorfeature.h"
 #include "healresult.h"
 #include "libraryinit.h"
 #include "repairrecords.h"
+#include "sanavobuilding.h"
 #include "sanavoclass.h"
 #include "quietstreams.h"
 #include "settings.h"
@@ -88,7 +90,8 @@ void BM_LoadFeatures(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadFeatures)->RangeMultiplier(10)->Range(10, 1000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
-// Repairs of the block of state.range(0) buildings with the given records.
+// Repairs of the block of state.range(0) buildings with the given records;
+// reports the sweep rounds per building of the last run.
 void repairBlock(benchmark::State& state, KelvoTest::RepairRecords& records) {
     initCppLibrary();
     const int n = static_cast<int>(state.range(0));
@@ -96,13 +99,17 @@ void repairBlock(benchmark::State& state, KelvoTest::RepairRecords& records) {
     std::vector<std::unique_ptr<HalvorFeature>> features;
     for (int i = 0; i < n; ++i) features.push_back(load(geometry[i], i));
     Silence quiet;
+    long sweptRounds = 0;
     for (auto _ : state) {
         SanavoClass repair;
         records.attachTo(repair.getSettings());
         for (auto& f : features) repair.addFeature(f.get());
         benchmark::DoNotOptimize(repair.startSanavoMethod());
+        sweptRounds = 0;
+        for (const SanavoBuilding* b : repair.getBuildings()) sweptRounds += b->sweptRounds;
     }
     perBuilding(state);
+    state.counters["sweep_rounds_per_building"] = static_cast<double>(sweptRounds) / n;
 }
 
 void BM_RepairAllMethodsOff(benchmark::State& state) {
@@ -124,5 +131,26 @@ void BM_RepairPlanarityAndMerge(benchmark::State& state) {
     repairBlock(state, records);
 }
 BENCHMARK(BM_RepairPlanarityAndMerge)->RangeMultiplier(10)->Range(10, 1000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// Every method on, the sweeps included: the run ends by itself on every
+// building (the lifted roofs are swept back, the open houses closed).
+void BM_RepairEveryMethodOn(benchmark::State& state) {
+    KelvoTest::RepairRecords records;
+    records.general.compareFacesAndVertices = true;
+    records.boolSettings.useUnion = true;
+    records.sweep.usePlanarity = true;
+    records.sweep.planarityTolerance = 0.0001;
+    records.sweep.useSweepRotate = true;
+    records.sweep.useSweepPlane = true;
+    records.sweep.maxRotationAngle = 5;
+    records.sweep.maxMovementDistance = 0.5;
+    records.sweep.maxMinEdgeLength = 0.5;
+    records.sweep.closeToZeroDistance = 0.001;
+    records.merge.useMerge = true;
+    records.merge.minEdgeLength = 0.1;
+    records.merge.angleTolerance = 1.0;
+    repairBlock(state, records);
+}
+BENCHMARK(BM_RepairEveryMethodOn)->RangeMultiplier(10)->Range(10, 1000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 } // namespace

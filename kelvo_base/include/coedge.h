@@ -44,6 +44,11 @@ public:
     // neighbour is not repaired.
     CoEdge* setNext(CoEdge* coEdge);
     CoEdge* setPrevious(CoEdge* coEdge);
+    // Plain ring fields: only this co-edge's own link changes; the
+    // neighbour named before keeps its back link. For surgery that links
+    // both sides of every pair itself.
+    void setNextField(CoEdge* coEdge) { relink(Link::Next, coEdge); }
+    void setPreviousField(CoEdge* coEdge) { relink(Link::Previous, coEdge); }
 
     // Adopts the new curve, then releases the old one; the same curve again
     // changes nothing. Returns the new curve.

@@ -316,6 +316,30 @@ TEST_F(TopologyTest, SetNextCases) {
     EXPECT_EQ(x->getNext(), b);
 }
 
+TEST_F(TopologyTest, PlainRingFieldsLeaveTheOldNeighbourAlone) {
+    Edge* edge = freshEdge();
+    Held hold(edge);
+    CoEdge* a = new CoEdge(edge, Sense::FORWARD);
+    CoEdge* b = new CoEdge(edge, Sense::FORWARD);
+    CoEdge* x = new CoEdge(edge, Sense::FORWARD);
+    Held ha(a), hb(b);
+    a->setNext(b);
+    // Relinking a past b: b keeps naming a, as a splice needs until it
+    // links b again itself.
+    a->setNextField(x);
+    x->setPreviousField(a);
+    EXPECT_EQ(a->getNext(), x);
+    EXPECT_EQ(x->getPrevious(), a);
+    EXPECT_EQ(b->getPrevious(), a);
+    // The fields are tracked like every link: x's death clears them.
+    x->ref();
+    x->unref();
+    EXPECT_EQ(a->getNext(), nullptr);
+    b->setPreviousField(nullptr);
+    EXPECT_EQ(b->getPrevious(), nullptr);
+    EXPECT_EQ(a->getNext(), nullptr);
+}
+
 TEST_F(TopologyTest, SetParCurveAdoptsBeforeReleasing) {
     Edge* edge = freshEdge();
     CoEdge* co = new CoEdge(edge, Sense::FORWARD);

@@ -4,6 +4,7 @@
 
 #include "coordinate3d.h"
 #include "fittoplane.h"
+#include "intersectplanarpolygons.h"
 #include "gmrotation.h"
 #include "kelvolog.h"
 #include "polygonns.h"
@@ -495,6 +496,41 @@ FaceList getVertexNeighbourFaces(const Face* face) {
 
 FaceList getCommonNeighbourFaces(const Face* face1, const Face* face2) {
     return alsoIn(getNeighbourFaces(face2), getNeighbourFaces(face1));
+}
+
+FaceList getAllEmbeddedConnectedFaces(const Face* face, double angleTolerance) {
+    FaceList result;
+    if (!face) return result;
+    // Both rings are compared in one plane: the fit through all of the
+    // face's points, so a face that is not quite planar still compares.
+    GmPlane fitted;
+    fitToPlaneOrthogonal(getAllPointsForFace(face), fitted);
+    PolygonNs* outer = createPolygonFromLoop(face->getLoop());
+    const EntityRef holdOuter(outer);
+    projectPolygonOntoPlane(outer, fitted);
+    const Vector3d normal = getGmPlane(face).norm;
+    IntersectPlanarPolygons intersection;
+    intersection.eps = 0.1;
+    intersection.colinearEps = 1.0 - std::cos(0.01);
+    for (Face* neighbour : getVertexNeighbourFaces(face)) {
+        if (!(calcAngleBetweenVectors(normal, getGmPlane(neighbour).norm) > 180.0 - angleTolerance)) continue;
+        PolygonNs* inner = createPolygonFromLoop(neighbour->getLoop());
+        const EntityRef holdInner(inner);
+        projectPolygonOntoPlane(inner, fitted);
+        intersection.polygon1 = outer;
+        intersection.polygon2 = inner;
+        // The records of a failed run are still read.
+        if (!intersection.apply())
+            KLOG_WARNING("Kelvo::getAllEmbeddedConnectedFaces", "intersection method unsuccessfull !! ");
+        bool embedded = false;
+        walkChain(intersection.getIntersections(), [](PolygonPolygonInt* r) { return r->next; },
+                  [&embedded](const PolygonPolygonInt* r) {
+                      if (r->type == POLYGON_2_FULLY_EMBEDDED) embedded = true;
+                  });
+        intersection.reset();
+        if (embedded) result.push_back(neighbour);
+    }
+    return result;
 }
 
 Face* getFacePartner(const Edge* edge, const Face* face) {

@@ -198,6 +198,12 @@ FaceList getNeighbourFaces(const Face* face);
 FaceList getVertexNeighbourFaces(const Face* face);
 // Neighbours of face2 that are neighbours of face1 too, in face2's order.
 FaceList getCommonNeighbourFaces(const Face* face1, const Face* face2);
+// The vertex neighbours of the face whose normal lies more than
+// 180 - `angleTolerance` degrees from the face's and whose outer ring,
+// projected onto the plane fitted through the face's points, lies wholly
+// inside the face's outer ring: faces folded flat onto the face. In
+// getVertexNeighbourFaces order; an empty list for a null face.
+FaceList getAllEmbeddedConnectedFaces(const Face* face, double angleTolerance);
 // The face across the edge from `face`; null with a diagnostic when none.
 Face* getFacePartner(const Edge* edge, const Face* face);
 // The entity's first "SurfaceType" attribute of the typed class, or null.

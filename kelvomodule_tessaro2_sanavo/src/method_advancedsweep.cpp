@@ -5,6 +5,7 @@
 #include "ivobjectwriter.h"
 #include "kelvolog.h"
 #include "sanavobuilding.h"
+#include "sanavoclass.h"
 #include "settings.h"
 
 #include <cmath>
@@ -49,6 +50,14 @@ Method_AdvancedSweep::Method_AdvancedSweep(SanavoBuilding* b, SanavoSettings* ho
 }
 
 Method_AdvancedSweep::~Method_AdvancedSweep() { clearLists(); }
+
+long Method_AdvancedSweep::sweepRoundBackstop() const {
+    std::size_t faces = 0;
+    walkBodyFaces(body, [&faces](const Face*) { ++faces; });
+    return sweepRoundLimit(faces);
+}
+
+void Method_AdvancedSweep::releaseVertexCopies() { releaseAll(vertexCopies); }
 
 void Method_AdvancedSweep::addVertexCopy(Vertex* copy) { keep(vertexCopies, copy); }
 

@@ -7,6 +7,7 @@
 #include "bodyintegritycheck.h"
 #include "brepobject_navigate.h"
 #include "healingmethod_planarity.h"
+#include "sweepcandidates.h"
 
 #include <cstdint>
 #include <memory>
@@ -88,12 +89,40 @@ public:
         return core.splitVertexPull(vertex, face, newNeighborFaces, pullEdges);
     }
 
+    // The embedded-face step (method_advancedsweep_embedded.cpp). Walks the
+    // body's faces; every face folded flat into a face F and facing the
+    // other way (getAllEmbeddedConnectedFaces, 1 degree) is removed and F's
+    // boundary run around it, unless a common neighbour of the two has
+    // three co-edges or fewer, or an edge of the folded face cannot reach F
+    // through the face's own edges (a hole). True when a face was removed.
+    bool handleEmbeddedFaces(Body* body);
+    // Hands every edge of `embedded` over to `surrounding` (or drops it with
+    // its counterpart there), then removes `embedded` and checks the body.
+    // Invalidates: `embedded`, its loops, the co-edges the cases remove.
+    void handleEmbeddedFace(Face* surrounding, Face* embedded);
+    // The edge is both faces': both co-edges leave their loops.
+    void handleEmbeddedCoEdge_case1(CoEdge* coEdge);
+    // `along` is the surrounding face's edge running along the co-edge's
+    // edge from `atFace`: the co-edge goes over to the loop across `along`
+    // (or its partner there goes), and `along` is cut back to `other`.
+    void handleEmbeddedCoEdge_case2(Face* surrounding, CoEdge* coEdge, Vertex* atFace, Vertex* other,
+                                    Edge* along);
+    // The co-edge goes over to the surrounding face's outer loop at `atFace`.
+    void handleEmbeddedCoEdge_case3(Face* surrounding, CoEdge* coEdge, Vertex* atFace);
+    // The two Inventor files of a pair before it is handled.
+    void writeEmbeddedFaceFiles(Face* surrounding, Face* embedded);
+    // Drops from `surroundingFaces` every face that has left the body's
+    // first shell; run before the list is written.
+    void pruneSurroundingFaces();
+
     // The copy lists take one reference of the copy (a null copy is not
     // listed).
     void addVertexCopy(Vertex* copy);
     void addEmbeddedVertexCopy(Vertex* copy);
     // Empties `sweptFaces` and `vertexCopies`, releasing the copies.
     void clearPlanarityLists();
+    // Empties `vertexCopies`, releasing the copies.
+    void releaseVertexCopies();
     // Empties every list, releasing the copies.
     void clearLists();
 
@@ -150,6 +179,42 @@ public:
     std::pair<Face*, Face*> splitFace(Face* face, Vertex* first, Vertex* second);
     // True when polygon B lies completely inside polygon A.
     static bool isPolygonBInPolygonA(Polygon* polygonA, Polygon* polygonB);
+
+    // The rounds of the plane-shift sweep: one proposal swept per round,
+    // then split, merge and the embedded faces, until none is left or the
+    // body repeats a state (WARNING). True when a face was swept.
+    bool apply_SweepPlane();
+    // The rounds of the rotating sweep, ended the same way.
+    bool apply_SweepRotate();
+    // The bound behind the repeat stop: the driver's round limit for the
+    // body's face count.
+    long sweepRoundBackstop() const;
+    // Drops from the round's face and vertex lists what has left the body.
+    void pruneRoundLists();
+
+    // Without a sweep record the filters and the reduction change nothing.
+    // The plane-shift sweep (method_advancedsweep_plane.cpp): per face at
+    // most one pulled and one pushed proposal, filtered, sorted and the
+    // first one shortened to the nearest vertex on its way.
+    bool selectSweepPlaneStruct(Body* onBody, std::unique_ptr<SweepPlaneDistanceStruct>& chosen);
+    static void createSweepPlaneStructs(Body* onBody, SweepPlaneDistanceList& list);
+    static bool createTargetPlane_sweepPlane(const SweepPlaneDistanceStruct& proposal, GmPlane& plane);
+    static double getMaxLengthForStruct(const Face* face, const GmPlane& plane);
+    void filterSweepPlaneStructs(SweepPlaneDistanceList& list);
+    void filterCloseToZero_sweepPlane(SweepPlaneDistanceList& list);
+    void filterPushPullOnly_sweepPlane(SweepPlaneDistanceList& list);
+    void filterFixPoint_sweepPlane(SweepPlaneDistanceList& list);
+    void filterSplitEdge90_sweepPlane(SweepPlaneDistanceList& list);
+    void reduceDistance_sweepPlane(SweepPlaneDistanceStruct& proposal);
+    static void printSweepPlaneStruct(const SweepPlaneDistanceStruct* proposal);
+
+    // The rotating sweep (method_advancedsweep_rotate.cpp): a face turned
+    // into the plane of a neighbour met at one of its vertices.
+    bool selectSweepRotateStruct(Body* onBody, std::unique_ptr<SweepRotateDistanceStruct>& chosen);
+    static void createSweepRotateStructs(Body* onBody, SweepRotateDistanceList& list);
+    void filterSweepRotateStructs(SweepRotateDistanceList& list);
+    void filterCloseToZero_sweepRotate(SweepRotateDistanceList& list);
+    static void printSweepRotateStruct(const SweepRotateDistanceStruct* candidate);
 
     SanavoSettings* settings;
     SanavoSettings_AdvancedSweep* sweepSettings;

@@ -49,6 +49,8 @@ class SanavoBuilding : public Topology {
 
     std::vector<HalvorFeature*> features;
     std::vector<Body*> originalBodies;
+    // Rounds of the sweeps that swept a face, over the run.
+    long sweptRounds = 0;
 
 private:
     Body* workingBody = nullptr;

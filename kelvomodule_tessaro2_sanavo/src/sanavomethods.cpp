@@ -11,10 +11,6 @@
 
 namespace Kelvo {
 
-namespace {
-void notYet(const char* operation) { KLOG_TODO(operation, "not implemented yet, nothing changed"); }
-} // namespace
-
 RepairMethods defaultRepairMethods() {
     RepairMethods m;
     m.planarity = [](SanavoBuilding* building, SanavoSettings* settings, IVObjectWriter* writer) {
@@ -23,13 +19,11 @@ RepairMethods defaultRepairMethods() {
     m.merge = [](SanavoBuilding* building, SanavoSettings* settings, IVObjectWriter* writer) {
         Method_Merge(building, settings, writer).apply();
     };
-    m.sweepRotate = [](SanavoBuilding*, SanavoSettings*, IVObjectWriter*) {
-        notYet("Kelvo::Method_AdvancedSweep::apply_SweepRotate");
-        return false;
+    m.sweepRotate = [](SanavoBuilding* building, SanavoSettings* settings, IVObjectWriter* writer) {
+        return Method_AdvancedSweep(building, settings, writer).apply_SweepRotate();
     };
-    m.sweepPlane = [](SanavoBuilding*, SanavoSettings*, IVObjectWriter*) {
-        notYet("Kelvo::Method_AdvancedSweep::apply_SweepPlane");
-        return false;
+    m.sweepPlane = [](SanavoBuilding* building, SanavoSettings* settings, IVObjectWriter* writer) {
+        return Method_AdvancedSweep(building, settings, writer).apply_SweepPlane();
     };
     m.unite = [](SanavoClass* repair, SanavoSettings* settings, IVObjectWriter* writer) {
         Method_Boolean(repair, settings, writer).apply();

@@ -1,6 +1,5 @@
 // The repair methods as the driver calls them, each behind a replaceable
-// function with the method's own arguments. Until a method is built its
-// default writes a TODO line and changes nothing; tests put fakes in its
+// function with the method's own arguments, so tests can put fakes in its
 // place that report a change, edit a body or remove it.
 #ifndef KELVO_SANAVOMETHODS_H
 #define KELVO_SANAVOMETHODS_H

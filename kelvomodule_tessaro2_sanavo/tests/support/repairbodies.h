@@ -6,6 +6,7 @@
 #define KELVO_REPAIRBODIES_H
 
 #include "brephandlingfixtures.h"
+#include "embeddedfacefixtures.h"
 #include "repairrecords.h"
 
 #include "bodyintegritycheck.h"
@@ -26,25 +27,6 @@
 #include <vector>
 
 namespace KelvoTest {
-
-// Polygons as rings of indices into `points` (the outer ring first);
-// point i gets host identifier 1 + i, polygon k identifier 100 + k.
-inline FeatureGeometry ringGeometry(const std::vector<Kelvo::Point3d>& points,
-                                    const std::vector<std::vector<std::vector<int>>>& polygons) {
-    FeatureGeometry g;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        g.coordinates.insert(g.coordinates.end(), {points[i].x, points[i].y, points[i].z});
-        g.pointIds.push_back(1 + static_cast<int>(i));
-    }
-    for (std::size_t k = 0; k < polygons.size(); ++k) {
-        for (std::size_t r = 0; r < polygons[k].size(); ++r) {
-            g.stream.push_back(r == 0 ? -1 : -2);
-            for (int i : polygons[k][r]) g.stream.push_back(1 + i);
-        }
-        g.polygonIds.push_back(100 + static_cast<int>(k));
-    }
-    return g;
-}
 
 // A feature, its body and a repair building working on a copy of it.
 struct RepairBuilding {

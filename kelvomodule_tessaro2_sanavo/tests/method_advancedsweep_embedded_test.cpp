@@ -1,0 +1,359 @@
+// The embedded-face step of the sweep: each of the three ways an edge of
+// the folded face is handed over, which faces are found and which are left
+// alone, the files and lines it writes; every handling ends with the
+// integrity check, the strict one (no missing partner) included.
+#include "method_advancedsweep.h"
+
+#include "embeddedfacefixtures.h"
+#include "ivobjectwriter.h"
+#include "repairbodies.h"
+#include "settings.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace Kelvo;
+using namespace KelvoTest;
+
+namespace {
+
+// Face indices of the corner tower (G after the box walls) and of the
+// folded prism.
+constexpr int towerTop = 0, towerFront = 2, towerBottom = 6;
+constexpr int foldTop = 5, foldBottom = 11;
+
+int countOf(const std::string& text, const std::string& needle) {
+    int count = 0;
+    for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++count;
+    return count;
+}
+
+bool inBody(const Body* body, const Face* face) {
+    const std::vector<Face*> faces = bodyFaces(body);
+    return std::find(faces.begin(), faces.end(), face) != faces.end();
+}
+
+// The corners of the face's outer ring in ring order, each as its point.
+std::vector<Point3d> outerRing(const Face* face) {
+    std::vector<Point3d> ring;
+    for (const CoEdge* c : loopCoEdges(face->getLoop())) ring.push_back(c->getStartVertex()->getLabelPoint());
+    return ring;
+}
+
+class EmbeddedFaceStepTest : public RepairMethodTest {
+protected:
+    void SetUp() override {
+        RepairMethodTest::SetUp();
+        records.sweep.verbose = true;
+    }
+
+    // Both checks the repair runs: the driver's after the sweeps, and the
+    // strict one the sweep's own checker runs (no partner may be missing).
+    static void expectSound(const Body* body) {
+        expectChecked(body);
+        BodyIntegrityCheck strict;
+        StreamCapture capture;
+        EXPECT_TRUE(strict.checkBody(body)) << capture.out();
+    }
+};
+
+// ---------------------------------------------------------------------------
+// The three cases, one small fixture each.
+
+TEST_F(EmbeddedFaceStepTest, Case1DropsTheCommonEdgeFromBothFaces) {
+    // The prism's bottom starts on the common edge, after it, or two edges
+    // after it: the common edge goes first in every order.
+    for (int start : {0, 1, 2}) {
+        SCOPED_TRACE(start);
+        FoldedPrism fold;
+        fold.embeddedStart = start;
+        RepairBuilding b(fold.geometry());
+        const std::vector<Face*> faces = bodyFaces(b.body());
+        Face* top = faces[foldTop];
+        Face* bottom = faces[foldBottom];
+        Edge* common = getCommonEdgesOfFaces(top, bottom).at(0);
+        const EntityRef holdCommon(common);
+        Method_AdvancedSweep sweep(b.building, &holder, &writer);
+        MaskedCapture capture;
+        EXPECT_TRUE(sweep.handleEmbeddedFaces(b.body()));
+        const std::string out = capture.out();
+        EXPECT_EQ(capture.err(), "");
+        EXPECT_EQ(countOf(out, "  face contains edge : case 1\n"), 1) << out;
+        EXPECT_EQ(countOf(out, "  no edge with same direction found : case 3\n"), 2) << out;
+        EXPECT_EQ(countOf(out, "case 2"), 0);
+        EXPECT_FALSE(inBody(b.body(), bottom));
+        EXPECT_TRUE(common->getCoEdges().empty()) << "both co-edges of the common edge are gone";
+        EXPECT_EQ(sweep.surroundingFaces, FaceList{top});
+        // The arm's top now runs around the prism's foot: (1,1) -> (2,2) -> (3,1).
+        const std::vector<Point3d> ring = outerRing(top);
+        ASSERT_EQ(ring.size(), 7u);
+        const auto u = std::find(ring.begin(), ring.end(), Point3d(1, 1, 1));
+        ASSERT_NE(u, ring.end());
+        const std::size_t i = u - ring.begin();
+        EXPECT_EQ(ring[(i + 1) % 7], Point3d(2, 2, 1));
+        EXPECT_EQ(ring[(i + 2) % 7], Point3d(3, 1, 1));
+        expectSound(b.body());
+    }
+}
+
+TEST_F(EmbeddedFaceStepTest, Case3LinksTheFaceIntoTheOuterLoopAtTheCommonCorner) {
+    // Whichever corner the tower's bottom starts at, its ring is linked in
+    // at the corner without breaking the box top's ring.
+    for (int start : {0, 1, 2}) {
+        SCOPED_TRACE(start);
+        CornerTower tower;
+        tower.embeddedStart = start;
+        RepairBuilding b(tower.geometry());
+        const std::vector<Face*> faces = bodyFaces(b.body());
+        Method_AdvancedSweep sweep(b.building, &holder, &writer);
+        MaskedCapture capture;
+        EXPECT_TRUE(sweep.handleEmbeddedFaces(b.body()));
+        EXPECT_EQ(capture.err(), "");
+        EXPECT_EQ(countOf(capture.out(), "  no edge with same direction found : case 3\n"), 3);
+        EXPECT_EQ(countOf(capture.out(), "case 1") + countOf(capture.out(), "case 2"), 0);
+        EXPECT_FALSE(inBody(b.body(), faces[towerBottom]));
+        EXPECT_EQ(bodyFaces(b.body()).size(), faces.size() - 1);
+        // The top runs into the tower's foot at the corner and back out.
+        const std::vector<Point3d> ring = outerRing(faces[towerTop]);
+        ASSERT_EQ(ring.size(), 7u);
+        EXPECT_EQ(std::count(ring.begin(), ring.end(), Point3d(0, 0, 1)), 2);
+        expectSound(b.body());
+    }
+}
+
+TEST_F(EmbeddedFaceStepTest, AnEdgeAlongAnEdgeOfTheSurroundingFaceIsCase2UpToFiveDegrees) {
+    struct Case {
+        double angle;
+        int case2, case3;
+    };
+    for (const Case& c : {Case{4.0, 1, 2}, Case{6.0, 0, 3}}) {
+        SCOPED_TRACE(c.angle);
+        CornerTower tower;
+        tower.oAngle = c.angle;
+        RepairBuilding b(tower.geometry());
+        const std::vector<Face*> faces = bodyFaces(b.body());
+        Face* front = faces[towerFront];
+        Method_AdvancedSweep sweep(b.building, &holder, &writer);
+        MaskedCapture capture;
+        EXPECT_TRUE(sweep.handleEmbeddedFaces(b.body()));
+        EXPECT_EQ(capture.err(), "");
+        EXPECT_EQ(countOf(capture.out(), "  edges parallel : case 2\n"), c.case2) << capture.out();
+        EXPECT_EQ(countOf(capture.out(), "  no edge with same direction found : case 3\n"), c.case3);
+        if (c.case2) {
+            // The front wall took over the tower's edge from the corner; the
+            // top's edge along it now begins at the tower's corner and its
+            // line runs through both its ends.
+            EXPECT_EQ(outerRing(front).size(), 5u);
+            EXPECT_EQ(outerRing(faces[towerTop]).size(), 6u);
+            const Edge* shortened = getCommonEdgesOfFaces(faces[towerTop], front).at(0);
+            const GmStraight line = getStraight(shortened);
+            for (const Vertex* end : {shortened->getStart(), shortened->getEnd()}) {
+                const Point3d p = end->getLabelPoint();
+                EXPECT_LT((line.getClosestPoint(p) - p).length(), 1e-9);
+            }
+        } else {
+            EXPECT_EQ(outerRing(front).size(), 4u);
+            EXPECT_EQ(outerRing(faces[towerTop]).size(), 7u);
+        }
+        expectSound(b.body());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Which faces are handled.
+
+TEST_F(EmbeddedFaceStepTest, FoundWithinOneDegreeOfFacingAway) {
+    struct Case {
+        double tilt;
+        bool handled;
+    };
+    for (const Case& c : {Case{0.5, true}, Case{1.5, false}}) {
+        SCOPED_TRACE(c.tilt);
+        CornerTower tower;
+        tower.tiltDegrees = c.tilt;
+        RepairBuilding b(tower.geometry());
+        const std::vector<Face*> faces = bodyFaces(b.body());
+        Method_AdvancedSweep sweep(b.building, &holder, &writer);
+        MaskedCapture capture;
+        EXPECT_EQ(sweep.handleEmbeddedFaces(b.body()), c.handled);
+        EXPECT_EQ(capture.err(), "");
+        EXPECT_EQ(inBody(b.body(), faces[towerBottom]), !c.handled);
+        EXPECT_EQ(sweep.surroundingFaces.size(), c.handled ? 1u : 0u);
+        expectSound(b.body());
+    }
+}
+
+TEST_F(EmbeddedFaceStepTest, ATriangleAsCommonNeighbourBlocksTheHandling) {
+    // G's common neighbour with F is the sliver T on F's edge: as a
+    // triangle it keeps G in place; with a fourth corner it does not.
+    for (bool quad : {false, true}) {
+        SCOPED_TRACE(quad);
+        RepairBuilding b(sliverNeighbourGeometry(quad));
+        const std::vector<Face*> faces = bodyFaces(b.body());
+        Face* f = faces[0];
+        Face* g = faces[1];
+        ASSERT_EQ(getCommonNeighbourFaces(f, g), FaceList{faces[2]});
+        Method_AdvancedSweep sweep(b.building, &holder, &writer);
+        MaskedCapture capture;
+        sweep.handleEmbeddedFaces(b.body());
+        EXPECT_EQ(capture.err(), "");
+        EXPECT_EQ(inBody(b.body(), g), !quad);
+        expectChecked(b.body());
+    }
+}
+
+TEST_F(EmbeddedFaceStepTest, AFaceWithAHoleIsLeftInPlace) {
+    CornerTower tower;
+    tower.hole = true;
+    RepairBuilding b(tower.geometry());
+    const std::vector<Face*> faces = bodyFaces(b.body());
+    ASSERT_EQ(getAllEmbeddedConnectedFaces(faces[towerTop], 1.0), FaceList{faces[towerBottom]});
+    const std::size_t coEdges = bodyCoEdges(b.body()).size();
+    Method_AdvancedSweep sweep(b.building, &holder, &writer);
+    MaskedCapture capture;
+    EXPECT_FALSE(sweep.handleEmbeddedFaces(b.body()));
+    EXPECT_EQ(capture.err(), "");
+    EXPECT_EQ(capture.out(), "");
+    EXPECT_EQ(bodyFaces(b.body()), faces);
+    EXPECT_EQ(bodyCoEdges(b.body()).size(), coEdges);
+    EXPECT_TRUE(sweep.surroundingFaces.empty());
+    expectSound(b.body());
+}
+
+TEST_F(EmbeddedFaceStepTest, TheEmbeddedFaceAsSuccessorIsSkippedAndTheWalkGoesOn) {
+    // Two towers in one shell, each bottom right after its box's top.
+    RingModel model;
+    CornerTower first, second;
+    first.embeddedRightAfterTop = second.embeddedRightAfterTop = true;
+    second.xOffset = 10;
+    first.addTo(model);
+    second.addTo(model);
+    RepairBuilding b(model.geometry());
+    const std::vector<Face*> faces = bodyFaces(b.body());
+    const std::size_t perTower = faces.size() / 2;
+    ASSERT_EQ(faces[0]->getNext(), faces[1]);
+    Method_AdvancedSweep sweep(b.building, &holder, &writer);
+    MaskedCapture capture;
+    EXPECT_TRUE(sweep.handleEmbeddedFaces(b.body()));
+    EXPECT_EQ(capture.err(), "");
+    EXPECT_EQ(countOf(capture.out(), "  HANDLE EMBEDDED FACE FOR FACE "), 2);
+    EXPECT_EQ(bodyFaces(b.body()).size(), faces.size() - 2);
+    EXPECT_EQ(faces[0]->getNext(), faces[2]);
+    EXPECT_EQ(sweep.surroundingFaces, (FaceList{faces[0], faces[perTower]}));
+    expectSound(b.body());
+}
+
+// ---------------------------------------------------------------------------
+// Lines, files and failures.
+
+TEST_F(EmbeddedFaceStepTest, TheTraceNamesEveryMove) {
+    RepairBuilding b(FoldedPrism().geometry());
+    Method_AdvancedSweep sweep(b.building, &holder, &writer);
+    MaskedCapture capture;
+    sweep.handleEmbeddedFaces(b.body());
+    EXPECT_EQ(capture.out(),
+              "\n\n"
+              "  HANDLE EMBEDDED FACE FOR FACE ADDR AND FACE ADDR\n"
+              "  face contains edge : case 1\n"
+              "  -> REMOVE COEDGE ADDR FROM LOOP ADDR\n"
+              "  -> REMOVE COEDGE ADDR FROM LOOP ADDR\n"
+              "  no edge with same direction found : case 3\n"
+              "  -> MOVE COEDGE ADDR TO LOOP ADDR\n"
+              "  no edge with same direction found : case 3\n"
+              "  -> MOVE COEDGE ADDR TO LOOP ADDR\n"
+              "  -> REMOVE FACE ADDR\n");
+
+    // Without the verbose switch nothing is written.
+    records.sweep.verbose = false;
+    RepairBuilding quiet(FoldedPrism().geometry());
+    Method_AdvancedSweep silent(quiet.building, &holder, &writer);
+    MaskedCapture nothing;
+    EXPECT_TRUE(silent.handleEmbeddedFaces(quiet.body()));
+    EXPECT_EQ(nothing.out(), "");
+}
+
+TEST_F(EmbeddedFaceStepTest, TheDebugFilesShowTheSurroundingAndTheEmbeddedFace) {
+    IVDirectory dir;
+    records.sweep.writeDebugIV = true;
+    records.sweep.verbose = false;
+    RepairBuilding b(CornerTower().geometry(), "T");
+    writer.appendTag("s");
+    writer.setRound(3);
+    Method_AdvancedSweep sweep(b.building, &holder, &writer);
+    MaskedCapture capture;
+    EXPECT_TRUE(sweep.handleEmbeddedFaces(b.body()));
+    EXPECT_EQ(dir.files(), (std::vector<std::string>{"T_s_3___4(embeddedFaces)_EmbeddedFace",
+                                                     "T_s_3___4(embeddedFaces)_Surrounding"}));
+    // The copies went with the files; the handled face stays listed.
+    EXPECT_TRUE(sweep.embeddedVertexCopies.empty());
+    EXPECT_EQ(sweep.surroundingFaces, FaceList{bodyFaces(b.body())[towerTop]});
+    EXPECT_EQ(sweep.checker->buildingName, "T_s_3_");
+    expectSound(b.body());
+}
+
+TEST_F(EmbeddedFaceStepTest, FacesThatLeftTheShellArePrunedFromTheList) {
+    RepairBuilding b(CornerTower().geometry());
+    const std::vector<Face*> faces = bodyFaces(b.body());
+    Method_AdvancedSweep sweep(b.building, &holder, &writer);
+    sweep.surroundingFaces = {faces[towerTop], faces[towerBottom], faces[towerTop]};
+    getFirstShell(b.body())->removeFace(faces[towerBottom]);
+    sweep.pruneSurroundingFaces();
+    EXPECT_EQ(sweep.surroundingFaces, (FaceList{faces[towerTop], faces[towerTop]}));
+}
+
+TEST_F(EmbeddedFaceStepTest, AFaceSharingNoCornerIsReportedAndRemoved) {
+    // Called directly on the tower's top, which touches the box's top
+    // nowhere: nothing can be handed over.
+    records.sweep.verbose = false;
+    RepairBuilding b(CornerTower().geometry());
+    const std::vector<Face*> faces = bodyFaces(b.body());
+    Method_AdvancedSweep sweep(b.building, &holder, &writer);
+    MaskedCapture capture;
+    sweep.handleEmbeddedFace(faces[towerTop], faces.back());
+    EXPECT_EQ(capture.err(),
+              "WARNING : method_advancedsweep::Kelvo::Method_AdvancedSweep::handleEmbeddedFace() : LINE :   "
+              "embeddedFace must be an inner loop. Case is not handled \n"
+              "ERROR : method_advancedsweep::Kelvo::Method_AdvancedSweep::handleEmbeddedFace() : LINE :   edges not "
+              "connected to face\n");
+    EXPECT_FALSE(inBody(b.body(), faces.back()));
+    EXPECT_EQ(outerRing(faces[towerTop]).size(), 4u);
+}
+
+TEST_F(EmbeddedFaceStepTest, CasesThatFindNoPlaceChangeNothing) {
+    records.sweep.verbose = false;
+    RepairBuilding b(CornerTower().geometry());
+    const std::vector<Face*> faces = bodyFaces(b.body());
+    Face* top = faces[towerTop];
+    Face* bottom = faces[towerBottom];
+    CoEdge* c = loopCoEdges(bottom->getLoop()).at(1);
+    Method_AdvancedSweep sweep(b.building, &holder, &writer);
+    {
+        // The tower's far corners are not on the box's top.
+        MaskedCapture capture;
+        sweep.handleEmbeddedCoEdge_case3(top, c, c->getEndVertex());
+        EXPECT_NE(capture.err().find("ERROR : method_advancedsweep::Kelvo::Method_AdvancedSweep::"
+                                     "handleEmbeddedCoEdge_case3() : LINE :  could not find prev nor next coEdge \n"),
+                  std::string::npos)
+            << capture.err();
+        EXPECT_EQ(c->getLoop(), bottom->getLoop());
+    }
+    {
+        // An edge of the top that does not end at the given corner.
+        Edge* far = getCommonEdgesOfFaces(top, faces[3]).at(0);
+        const std::vector<Point3d> before = outerRing(faces[3]);
+        MaskedCapture capture;
+        sweep.handleEmbeddedCoEdge_case2(top, c, c->getStartVertex(), c->getEndVertex(), far);
+        EXPECT_NE(capture.err().find("ERROR : method_advancedsweep::Kelvo::Method_AdvancedSweep::"
+                                     "handleEmbeddedCoEdge_case2() : LINE : "),
+                  std::string::npos)
+            << capture.err();
+        EXPECT_EQ(outerRing(faces[3]), before);
+    }
+    expectSound(b.body());
+}
+
+} // namespace
