@@ -6,8 +6,9 @@
 #include "kelvobase.h"
 
 #include <cstdint>
+#include <cstddef>
 #include <iosfwd>
-#include <list>
+#include <iterator>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -24,29 +25,79 @@ using BaseEntityList = std::vector<BaseEntity*>;
 // first occurrence of a child is constant time, from the front (the
 // destructor's release order) and, through an index that large lists grow,
 // from anywhere: a parent of a million children is released in linear time.
+// One array, no node per child: a removed child leaves a hole that the
+// iterators skip, and the holes are squeezed out once they outnumber the
+// children.
 class ChildList {
 public:
-    using Storage = std::list<BaseEntity*>;
-    using const_iterator = Storage::const_iterator;
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = BaseEntity*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = BaseEntity* const*;
+        using reference = BaseEntity* const&;
+        const_iterator() = default;
+        reference operator*() const { return *at; }
+        pointer operator->() const { return at; }
+        const_iterator& operator++() {
+            ++at;
+            skipHoles();
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator old = *this;
+            ++*this;
+            return old;
+        }
+        bool operator==(const const_iterator& other) const { return at == other.at; }
+        bool operator!=(const const_iterator& other) const { return at != other.at; }
 
+    private:
+        friend class ChildList;
+        const_iterator(pointer at, pointer last) : at(at), last(last) { skipHoles(); }
+        void skipHoles() {
+            while (at != last && !*at) ++at;
+        }
+        pointer at = nullptr;
+        pointer last = nullptr;
+    };
+    ChildList() = default;
+    ChildList(const ChildList&) = delete;
+    ChildList& operator=(const ChildList&) = delete;
+    ~ChildList() {
+        if (items != inlineItems) delete[] items;
+    }
     void push_back(BaseEntity* child);
     // Removes the first occurrence; false when the child is not in the list.
     bool removeFirst(BaseEntity* child);
-    BaseEntity* front() const { return items.front(); }
-    bool empty() const { return items.empty(); }
-    std::size_t size() const { return items.size(); }
-    const_iterator begin() const { return items.begin(); }
-    const_iterator end() const { return items.end(); }
+    BaseEntity* front() const { return items[head]; }
+    bool empty() const { return live == 0; }
+    std::size_t size() const { return live; }
+    const_iterator begin() const { return const_iterator(items + head, items + used); }
+    const_iterator end() const { return const_iterator(items + used, items + used); }
 
 private:
     // Below this size a scan is cheaper than keeping the index.
     static constexpr std::size_t indexThreshold = 16;
+    // Most entities have a few children: those need no allocation.
+    static constexpr std::size_t inlineCapacity = 4;
+    void grow();
     void buildIndex();
-
-    Storage items;
-    // First occurrence and number of occurrences of each child.
+    void clearHole(std::size_t at);
+    void squeeze();
+    // Children and holes (null) in `items[0, used)`; everything before
+    // `head` is a hole. `items` is `inlineItems` or an array of its own.
+    BaseEntity* inlineItems[inlineCapacity];
+    BaseEntity** items = inlineItems;
+    std::size_t capacity = inlineCapacity;
+    std::size_t used = 0;
+    std::size_t head = 0;
+    std::size_t live = 0;
+    // First occurrence (position in `items`) and number of occurrences of
+    // each child.
     struct Slot {
-        Storage::iterator first;
+        std::size_t first;
         std::size_t count;
     };
     std::unique_ptr<std::unordered_map<BaseEntity*, Slot>> index;

@@ -4,6 +4,7 @@
 #define KELVO_WALKLINKS_H
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <unordered_set>
 #include <vector>
@@ -16,13 +17,16 @@ namespace Kelvo {
 template <class T, class Next, class Visit>
 void walkLinks(T* first, Next next, Visit visit) {
     // A scan is cheaper than hashing for the short rings of city models.
+    // The first members are kept on the stack: most walks allocate nothing.
     constexpr std::size_t scanLimit = 32;
-    std::vector<const T*> seenList;
+    std::array<const T*, scanLimit> seenList;
+    std::size_t seenCount = 0;
     std::unordered_set<const T*> seenSet;
     for (T* member = first; member;) {
-        if (seenSet.empty() && seenList.size() < scanLimit) {
-            if (std::find(seenList.begin(), seenList.end(), member) != seenList.end()) return;
-            seenList.push_back(member);
+        if (seenSet.empty() && seenCount < scanLimit) {
+            const auto seenEnd = seenList.begin() + seenCount;
+            if (std::find(seenList.begin(), seenEnd, member) != seenEnd) return;
+            seenList[seenCount++] = member;
         } else {
             if (seenSet.empty()) seenSet.insert(seenList.begin(), seenList.end());
             if (!seenSet.insert(member).second) return;

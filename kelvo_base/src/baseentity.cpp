@@ -9,6 +9,7 @@
 #include "kelvolog.h"
 
 #include <algorithm>
+#include <array>
 #include <iostream>
 #include <new>
 #include <sstream>
@@ -23,13 +24,22 @@ void BaseEntity::initClass() { registerKernelClass(KernelType::BaseEntity); }
 
 // ---------------------------------------------------------------- ChildList
 
+void ChildList::grow() {
+    BaseEntity** larger = new BaseEntity*[2 * capacity];
+    std::copy(items, items + used, larger);
+    if (items != inlineItems) delete[] items;
+    items = larger;
+    capacity *= 2;
+}
+
 void ChildList::buildIndex() {
     std::unique_ptr<std::unordered_map<BaseEntity*, Slot>> built(new std::unordered_map<BaseEntity*, Slot>());
-    built->reserve(items.size() * 2);
-    for (auto it = items.begin(); it != items.end(); ++it) {
-        auto found = built->find(*it);
+    built->reserve(live * 2);
+    for (std::size_t at = head; at < used; ++at) {
+        if (!items[at]) continue;
+        auto found = built->find(items[at]);
         if (found == built->end())
-            built->emplace(*it, Slot{it, 1});
+            built->emplace(items[at], Slot{at, 1});
         else
             ++found->second.count;
     }
@@ -37,20 +47,20 @@ void ChildList::buildIndex() {
 }
 
 void ChildList::push_back(BaseEntity* child) {
-    items.push_back(child);
+    if (used == capacity) grow();
     if (index) {
         auto found = index->find(child);
-        if (found != index->end()) {
+        if (found != index->end())
             ++found->second.count;
-            return;
-        }
-        try {
-            index->emplace(child, Slot{std::prev(items.end()), 1});
-        } catch (...) {
-            items.pop_back();
-            throw;
-        }
-    } else if (items.size() > indexThreshold) {
+        else
+            index->emplace(child, Slot{used, 1});
+        items[used++] = child;
+        ++live;
+        return;
+    }
+    items[used++] = child;
+    ++live;
+    if (live > indexThreshold) {
         // The index only speeds removal up: without memory for it the list
         // is scanned.
         try {
@@ -61,25 +71,58 @@ void ChildList::push_back(BaseEntity* child) {
     }
 }
 
+// Makes a hole of the child at `at`; an emptied list starts afresh.
+void ChildList::clearHole(std::size_t at) {
+    items[at] = nullptr;
+    --live;
+    if (live == 0) {
+        used = 0;
+        head = 0;
+        index.reset();
+        return;
+    }
+    while (!items[head]) ++head;
+    // Holes before `head` cost nothing to skip; those behind it are
+    // squeezed out once they outnumber the children.
+    if (used - head - live > live && used > 2 * indexThreshold) squeeze();
+}
+
+void ChildList::squeeze() {
+    std::size_t to = 0;
+    for (std::size_t at = head; at < used; ++at)
+        if (items[at]) items[to++] = items[at];
+    used = to;
+    head = 0;
+    if (index) {
+        // Positions moved: the index is rebuilt, or dropped without memory.
+        try {
+            buildIndex();
+        } catch (const std::bad_alloc&) {
+            index.reset();
+        }
+    }
+}
+
 bool ChildList::removeFirst(BaseEntity* child) {
+    if (!child) return false;
     if (!index) {
-        auto it = std::find(items.begin(), items.end(), child);
-        if (it == items.end()) return false;
-        items.erase(it);
+        BaseEntity** found = std::find(items + head, items + used, child);
+        if (found == items + used) return false;
+        clearHole(static_cast<std::size_t>(found - items));
         return true;
     }
     auto found = index->find(child);
     if (found == index->end()) return false;
     Slot& slot = found->second;
-    auto next = items.erase(slot.first);
+    const std::size_t at = slot.first;
     if (--slot.count == 0) {
         index->erase(found);
     } else {
         // Repeated children are rare; the next occurrence lies after the
         // removed one.
-        slot.first = std::find(next, items.end(), child);
+        slot.first = static_cast<std::size_t>(std::find(items + at + 1, items + used, child) - items);
     }
-    if (items.empty()) index.reset();
+    clearHole(at);
     return true;
 }
 
@@ -218,9 +261,10 @@ namespace {
 class SeenSet {
 public:
     bool insert(const BaseEntity* e) {
-        if (set.empty() && list.size() < 16) {
-            if (std::find(list.begin(), list.end(), e) != list.end()) return false;
-            list.push_back(e);
+        if (set.empty() && count < scanLimit) {
+            const auto listEnd = list.begin() + count;
+            if (std::find(list.begin(), listEnd, e) != listEnd) return false;
+            list[count++] = e;
             return true;
         }
         if (set.empty()) set.insert(list.begin(), list.end());
@@ -228,7 +272,10 @@ public:
     }
 
 private:
-    std::vector<const BaseEntity*> list;
+    // The first entities stay on the stack: short lists allocate nothing.
+    static constexpr std::size_t scanLimit = 16;
+    std::array<const BaseEntity*, scanLimit> list;
+    std::size_t count = 0;
     std::unordered_set<const BaseEntity*> set;
 };
 } // namespace

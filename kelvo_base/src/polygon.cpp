@@ -42,7 +42,9 @@ Polygon::~Polygon() = default;
 
 HalfEdgeList Polygon::getHalfEdgeChildren() const {
     HalfEdgeList list;
-    for (BaseEntity* e : getChildren(HalfEdge::classType)) list.push_back(static_cast<HalfEdge*>(e));
+    list.reserve(getChildList().size());
+    for (BaseEntity* e : getChildList())
+        if (e->isOfType(HalfEdge::classType)) list.push_back(static_cast<HalfEdge*>(e));
     return list;
 }
 
@@ -261,11 +263,9 @@ bool allCoordinatesPresent(const HalfEdgeList& halfEdges, bool withEnds, const c
         }
     return true;
 }
-} // namespace
 
-Point3d Polygon::getCentroid() const {
-    const HalfEdgeList halfEdges = getHalfEdgeChildren();
-    if (!allCoordinatesPresent(halfEdges, false, "Kelvo::Polygon::getCentroid")) return Point3d(0.0, 0.0, 0.0);
+// Mean of the start coordinates; every start is present.
+Point3d centroidOf(const HalfEdgeList& halfEdges) {
     double x = 0.0, y = 0.0, z = 0.0;
     for (const HalfEdge* h : halfEdges) {
         const Point3d& p = h->getStart()->point;
@@ -276,11 +276,19 @@ Point3d Polygon::getCentroid() const {
     const double n = static_cast<double>(halfEdges.size());
     return Point3d(x / n, y / n, z / n);
 }
+} // namespace
+
+Point3d Polygon::getCentroid() const {
+    const HalfEdgeList halfEdges = getHalfEdgeChildren();
+    if (!allCoordinatesPresent(halfEdges, false, "Kelvo::Polygon::getCentroid")) return Point3d(0.0, 0.0, 0.0);
+    return centroidOf(halfEdges);
+}
 
 GmPlane Polygon::getPlane() const {
+    // One list for the plane and its centroid.
     const HalfEdgeList halfEdges = getHalfEdgeChildren();
     if (!allCoordinatesPresent(halfEdges, true, "Kelvo::Polygon::getPlane")) return GmPlane();
-    const Point3d c = getCentroid();
+    const Point3d c = centroidOf(halfEdges);
     Vector3d n(0.0, 0.0, 0.0);
     for (const HalfEdge* h : halfEdges) {
         const Point3d& s = h->getStart()->point;

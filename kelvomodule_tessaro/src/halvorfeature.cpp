@@ -10,6 +10,7 @@
 #include "tsmeshsurfacens.h"
 #include "tspolygonns.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 #include <unordered_map>
@@ -141,7 +142,7 @@ public:
     }
     const std::vector<Coordinate3d*>& getCoordinates() const { return coordinates; }
 
-    void reserveHalfEdges(std::size_t more) { pendingHalfEdges.reserve(pendingHalfEdges.size() + more); }
+    void reserveHalfEdges(std::size_t more) { makeRoom(pendingHalfEdges, more); }
     void holdHalfEdge(HalfEdge* h) {
         h->ref();
         pendingHalfEdges.push_back(h);
@@ -153,13 +154,20 @@ public:
         for (HalfEdge* h : pendingHalfEdges) h->unref();
         pendingHalfEdges.clear();
     }
-    void reservePolygon() { polygons.reserve(polygons.size() + 1); }
+    void reservePolygon() { makeRoom(polygons, 1); }
     const PolygonList& getPolygons() const { return polygons; }
 
     // The mesh owns the polygons and points from now on.
     void commit() { committed = true; }
 
 private:
+    // Room for `more` entries, growing geometrically: an exact reserve per
+    // polygon would copy the list once per polygon.
+    template <class List>
+    static void makeRoom(List& list, std::size_t more) {
+        if (list.capacity() - list.size() < more) list.reserve(std::max(list.size() + more, 2 * list.capacity()));
+    }
+
     // Partner rings are left before anything goes, so no release walks a
     // ring through a freed half-edge.
     void detachPartners() {
