@@ -8,13 +8,13 @@
 #include "libraryinit.h"
 #include "repairrecords.h"
 #include "sanavoclass.h"
+#include "quietstreams.h"
 #include "settings.h"
 
 #include <benchmark/benchmark.h>
 
 #include <iostream>
 #include <memory>
-#include <streambuf>
 #include <vector>
 
 namespace {
@@ -67,24 +67,6 @@ std::vector<Geometry> block(int n) {
     for (int i = 0; i < n; ++i) g.push_back(gableHouse(i));
     return g;
 }
-
-// The run's progress lines cost what the host's terminal makes them cost;
-// the benchmark measures the repair.
-struct NullBuffer : std::streambuf {
-    int overflow(int c) override { return c; }
-    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
-
-struct Silence {
-    Silence() : out(std::cout.rdbuf(&sink)), err(std::cerr.rdbuf(&sink)) {}
-    ~Silence() {
-        std::cout.rdbuf(out);
-        std::cerr.rdbuf(err);
-    }
-    NullBuffer sink;
-    std::streambuf* out;
-    std::streambuf* err;
-};
 
 void perBuilding(benchmark::State& state) {
     state.counters["per_building"] =

@@ -2,7 +2,8 @@
 # Installs the dependencies, builds the library and the Java host, and runs
 # the host's demo: library start, version check, the sample buildings as
 # features, identifier look-ups, points read back, meshes written as Open
-# Inventor files (into out/demo).
+# Inventor files, and a repair run that writes its mesh, Inventor and STEP
+# files of the bodies before and after (into out/demo).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

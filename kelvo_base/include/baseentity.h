@@ -115,6 +115,19 @@ public:
     std::uint64_t getCreationSerial() const { return creationSerial; }
 
 protected:
+    // Points `slot` at `child` (null allowed), adopting it before the old one
+    // is released: the new child may be held only through the old one. The
+    // same child again changes nothing. Returns `child`.
+    template <class T>
+    T* replaceChild(T*& slot, T* child) {
+        if (child == slot) return child;
+        if (child) addChild(child);
+        T* old = slot;
+        slot = child;
+        if (old) removeChild(old);
+        return child;
+    }
+
     // Called when an occurrence of a child leaves this entity, released by
     // removeChild or destroyed by any route, so that a derived class can
     // forget a pointer it keeps to that child. Not called while this

@@ -54,13 +54,15 @@ public:
     bool isValid() const { return valid; }
     CurveForm getForm() const { return form; }
 
-private:
-    void assignFrom(const GmNurbsCurve2d& other);
-
+protected:
+    // Test builders derive to set the fields directly.
     std::uint64_t degree = 0;
     std::vector<ControlPoint2d> controlPoints;
     KnotVector knots;
     bool valid = false;
+
+private:
+    void assignFrom(const GmNurbsCurve2d& other);
 };
 
 } // namespace Kelvo

@@ -43,9 +43,10 @@ template <class Member>
 class BackPointerSet {
 public:
     using Slot = std::size_t Member::*;
-    void insert(Member* member, Slot slot) {
-        member->*slot = members.size();
+    // Appends the member and returns its place, which the member keeps.
+    std::size_t append(Member* member) {
         members.push_back(member);
+        return members.size() - 1;
     }
     void erase(Member* member, Slot slot) {
         const std::size_t at = member->*slot;
@@ -71,9 +72,11 @@ template <class Owner, class Member>
 void pointBack(Member* member, Owner*& field, Owner* owner, BackPointerSet<Member> Owner::*set,
                typename BackPointerSet<Member>::Slot slot) {
     if (field == owner) return;
+    // Appended first: a failed allocation leaves the back-pointer as it was.
+    const std::size_t place = owner ? (owner->*set).append(member) : 0;
     if (field) (field->*set).erase(member, slot);
+    member->*slot = place;
     field = owner;
-    if (owner) (owner->*set).insert(member, slot);
 }
 
 } // namespace Kelvo

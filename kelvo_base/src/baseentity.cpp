@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <new>
 #include <sstream>
 #include <unordered_set>
 
@@ -23,27 +24,40 @@ void BaseEntity::initClass() { registerKernelClass(KernelType::BaseEntity); }
 // ---------------------------------------------------------------- ChildList
 
 void ChildList::buildIndex() {
-    index.reset(new std::unordered_map<BaseEntity*, Slot>());
-    index->reserve(items.size() * 2);
+    std::unique_ptr<std::unordered_map<BaseEntity*, Slot>> built(new std::unordered_map<BaseEntity*, Slot>());
+    built->reserve(items.size() * 2);
     for (auto it = items.begin(); it != items.end(); ++it) {
-        auto found = index->find(*it);
-        if (found == index->end())
-            index->emplace(*it, Slot{it, 1});
+        auto found = built->find(*it);
+        if (found == built->end())
+            built->emplace(*it, Slot{it, 1});
         else
             ++found->second.count;
     }
+    index = std::move(built);
 }
 
 void ChildList::push_back(BaseEntity* child) {
     items.push_back(child);
     if (index) {
         auto found = index->find(child);
-        if (found == index->end())
-            index->emplace(child, Slot{std::prev(items.end()), 1});
-        else
+        if (found != index->end()) {
             ++found->second.count;
+            return;
+        }
+        try {
+            index->emplace(child, Slot{std::prev(items.end()), 1});
+        } catch (...) {
+            items.pop_back();
+            throw;
+        }
     } else if (items.size() > indexThreshold) {
-        buildIndex();
+        // The index only speeds removal up: without memory for it the list
+        // is scanned.
+        try {
+            buildIndex();
+        } catch (const std::bad_alloc&) {
+            index.reset();
+        }
     }
 }
 
@@ -144,9 +158,16 @@ void BaseEntity::addChild(BaseEntity* child) {
         KLOG_ERROR("Kelvo::BaseEntity::addChild", "BaseEntity::addChild( BaseEntity *) : " << "no entity given");
         return;
     }
-    children.push_back(child);
-    ++child->refCount;
+    // Both links or neither: an allocation that fails leaves the graph as
+    // it was.
     child->parents.push_back(this);
+    try {
+        children.push_back(child);
+    } catch (...) {
+        child->parents.pop_back();
+        throw;
+    }
+    ++child->refCount;
 }
 
 bool BaseEntity::removeChild(BaseEntity* child) {

@@ -52,9 +52,14 @@ CoEdge*& CoEdge::field(Link link) {
 void CoEdge::relink(Link link, CoEdge* target) {
     CoEdge*& slot = field(link);
     if (slot == target) return;
+    // Listed first: a failed allocation leaves the link as it was.
+    if (target) {
+        // Usually named by its two ring neighbours and its partner.
+        if (target->referrers.capacity() == 0) target->referrers.reserve(3);
+        target->referrers.push_back({this, link});
+    }
     if (slot) slot->unlistReferrer(this, link);
     slot = target;
-    if (target) target->referrers.push_back({this, link});
 }
 
 void CoEdge::unlistReferrer(CoEdge* referrer, Link link) {
@@ -123,15 +128,7 @@ CoEdge* CoEdge::setPrevious(CoEdge* coEdge) {
     return coEdge;
 }
 
-ParCurve* CoEdge::setParCurve(ParCurve* parCurve) {
-    if (parCurve == parcurve) return parCurve;
-    // Adopt first: the new curve may be held only through the old one.
-    if (parCurve) addChild(parCurve);
-    ParCurve* old = parcurve;
-    parcurve = parCurve;
-    if (old) removeChild(old);
-    return parCurve;
-}
+ParCurve* CoEdge::setParCurve(ParCurve* parCurve) { return replaceChild(parcurve, parCurve); }
 
 Edge* CoEdge::setEdge(Edge* newEdge) {
     if (!newEdge) {

@@ -42,14 +42,16 @@ HalfEdge::HalfEdge(Coordinate3d* pStart, Coordinate3d* pEnd) {
     // Only the half-edges at both coordinates can share this side, so the
     // search never looks at the whole mesh. It runs before the coordinates
     // are adopted, so this half-edge never finds itself.
-    if (halfEdgeAutoPartner == 1) {
-        HalfEdge* candidate = HalfEdgeRing::partnerCandidate<HalfEdge>(start->getParents(HalfEdge::classType),
-                                                                       end->getParents(HalfEdge::classType));
-        if (candidate) setPartner(candidate);
-    }
+    HalfEdge* candidate = nullptr;
+    if (halfEdgeAutoPartner == 1)
+        candidate = HalfEdgeRing::partnerCandidate<HalfEdge>(start->getParents(HalfEdge::classType),
+                                                             end->getParents(HalfEdge::classType));
 
     addChild(start);
     addChild(end);
+    // Linked last: a construction that fails before leaves no partner
+    // naming a half-edge that never was.
+    if (candidate) setPartner(candidate);
 }
 
 HalfEdge::~HalfEdge() {

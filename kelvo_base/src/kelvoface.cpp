@@ -84,15 +84,7 @@ void Face::setNext(Face* face) {
     if (shell) shell->chainEdited();
 }
 
-Surface* Face::setSurface(Surface* newSurface) {
-    if (newSurface == surface) return newSurface;
-    // Adopt first: the new surface may be held only through the old one.
-    if (newSurface) addChild(newSurface);
-    Surface* old = surface;
-    surface = newSurface;
-    if (old) removeChild(old);
-    return newSurface;
-}
+Surface* Face::setSurface(Surface* newSurface) { return replaceChild(surface, newSurface); }
 
 Loop* Face::removeLoop(Loop* l) {
     if (!loop) {

@@ -119,8 +119,10 @@ MeshSurfaceNs* MeshSurfaceNs::copy(bool deep) const {
         }
         return nullptr;
     }
-    static const DeepCopyRecipe recipe = {KELVO_SOURCE, "Kelvo::MeshSurfaceNs::copy", KernelType::PolygonNs,
-                                          &makePolygonNs, &makeMeshSurfaceNs};
+    // The polygon type is read at each call: a copy made before the classes
+    // were registered must not freeze type 0.
+    const DeepCopyRecipe recipe = {KELVO_SOURCE, "Kelvo::MeshSurfaceNs::copy", KernelType::PolygonNs,
+                                   &makePolygonNs, &makeMeshSurfaceNs};
     return copyDeep(recipe);
 }
 

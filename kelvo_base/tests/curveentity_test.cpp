@@ -8,6 +8,7 @@
 #include "kelvolog.h"
 #include "nurbscurve2d.h"
 #include "nurbscurve3d.h"
+#include "nurbscurvebuilder.h"
 #include "nurbssurface.h"
 #include "nurbssurfacebuilder.h"
 #include "parcurve.h"
@@ -294,6 +295,78 @@ TEST_F(TrimProfileTest, JoinedCurvesShareTheirJunctions) {
     EXPECT_EQ(text.str(), "ProfileCoordinate3 {\n  point [\n    0 0 1, \n    1 0 1, \n    1 1 1, \n    0 0 1, \n  ]\n}\n\n" +
                               profileText("0", "1", "START_NEW") + profileText("1", "2", "ADD_TO_CURRENT") +
                               profileText("2", "3", "ADD_TO_CURRENT"));
+}
+
+TEST_F(TrimProfileTest, CurvesOfFourAndThreePolesRunOnFromTheirJunction) {
+    // A cubic of 4 poles (one weighted) and a quadratic of 3 that starts
+    // where the cubic ends; it ends at the cubic's start or beside it.
+    struct Case {
+        const char* name;
+        KelvoTest::WeightedPoint2d end;
+        std::vector<std::string> indexLines;
+        std::vector<std::string> knotLines;
+        std::size_t points;
+    };
+    const std::string cubicKnots = "  knotVector [ 0, 0, 0, 0, 1, 1, 1, 1,  ]";
+    const std::string quadraticKnots = "  knotVector [ 0, 0, 0, 1, 1, 1,  ]";
+    const std::string straightKnots = "  knotVector [ 0, 0, 1, 1,  ]";
+    const Case cases[] = {
+        {"closed", {0, 0, 1}, {"  index [ 0, 1, 2, 3,  ]", "  index [ 3, 4, 5,  ]"}, {cubicKnots, quadraticKnots}, 6},
+        {"closed by a straight",
+         {0, 1, 1},
+         {"  index [ 0, 1, 2, 3,  ]", "  index [ 3, 4, 5,  ]", "  index [ 5, 6,  ]"},
+         {cubicKnots, quadraticKnots, straightKnots},
+         7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NurbsCurve2d* cubic = new NurbsCurve2d(KelvoTest::buildNurbsCurve2d(
+            3, {{0, 0, 1}, {1, -1, 2}, {2, -1, 1}, {3, 0, 1}}, {0, 0, 0, 0, 1, 1, 1, 1}));
+        NurbsCurve2d* quadratic =
+            new NurbsCurve2d(KelvoTest::buildNurbsCurve2d(2, {{3, 0, 1}, {1.5, 2, 1}, c.end}, {0, 0, 0, 1, 1, 1}));
+        ASSERT_TRUE(cubic->getCurve().isValid());
+        ASSERT_TRUE(quadratic->getCurve().isValid());
+        Loop* loop = new Loop(ringOf({cubic, quadratic})[0]);
+        Face* face = new Face(KelvoTest::makePlane(Point3d(), Vector3d(0, 0, 1)), loop, Sense::FORWARD);
+        Held hold(face);
+        StreamCapture capture;
+        std::ostringstream text;
+        face->writeNurbsTrimCurvesToInventor(text);
+        std::vector<std::string> indexLines, linkages, knotLines;
+        std::size_t pointLines = 0;
+        std::istringstream lines(text.str());
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("    ", 0) == 0) ++pointLines;
+            if (line.rfind("  index [ ", 0) == 0) indexLines.push_back(line);
+            if (line.rfind("  linkage ", 0) == 0) linkages.push_back(line.substr(10));
+            if (line.rfind("  knotVector [ ", 0) == 0) knotLines.push_back(line);
+        }
+        EXPECT_EQ(pointLines, c.points);
+        EXPECT_EQ(indexLines, c.indexLines);
+        EXPECT_EQ(knotLines, c.knotLines);
+        ASSERT_FALSE(linkages.empty());
+        EXPECT_EQ(linkages.front(), "START_NEW");
+        for (std::size_t k = 1; k < linkages.size(); ++k) EXPECT_EQ(linkages[k], "ADD_TO_CURRENT");
+        // The weighted pole goes out weighted; the junction once.
+        EXPECT_EQ(text.str().rfind("ProfileCoordinate3 {\n  point [\n    0 0 1, \n    2 -2 2, \n    2 -1 1, \n"
+                                   "    3 0 1, \n    1.5 2 1, \n",
+                                   0),
+                  0u);
+    }
+}
+
+TEST_F(TrimProfileTest, RingReturningToAnotherCoEdgeIsNoCircle) {
+    // a -> b -> c -> b: the walk meets b again before it is back at a.
+    std::vector<CoEdge*> ring = ringOf({line2d(0, 0, 1, 0), line2d(1, 0, 1, 1), line2d(1, 1, 1, 0)}, false);
+    ring[2]->setNext(ring[1]);
+    Loop* loop = new Loop(ring[0]);
+    Held hold(loop);
+    StreamCapture capture;
+    const Result result = collect(ring[0]);
+    EXPECT_EQ(result.value, ERROR);
+    EXPECT_EQ(result.message, "CoEdges doesn't form a circle.");
+    EXPECT_EQ(points.size(), 4u);  // what was collected stays
+    EXPECT_EQ(sizes, (std::vector<std::uint64_t>{2, 2, 2}));
 }
 
 TEST_F(TrimProfileTest, IndicesRunOnAcrossLoops) {

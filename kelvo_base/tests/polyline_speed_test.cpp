@@ -1,4 +1,4 @@
-// Adopts chains of 300,000 segments, 3-D and 2-D; the test's timeout
+// Adopts chains of 400,000 segments, 3-D and 2-D; the test's timeout
 // catches a repeat test that costs more than a hash look-up per segment.
 #include "coordinate2d.h"
 #include "coordinate3d.h"
@@ -15,7 +15,7 @@ namespace {
 
 using namespace Kelvo;
 
-constexpr std::size_t segments = 300000;
+constexpr std::size_t segments = 400000;
 
 class PolyLineSpeedTest : public KelvoTest::LeakCheckedTest {
 protected:

@@ -345,9 +345,12 @@ void setGeometryForCoEdge(CoEdge* coEdge) {
         return;
     }
     // Model-space x and y, not coordinates in the face's plane.
-    const Point3d& p = start->getGeometry()->point;
-    const Point3d& q = end->getGeometry()->point;
-    auto* curve2d = new NurbsCurve2d(GmNurbsCurve2d(Point2d(p.x, p.y), Point2d(q.x, q.y)));
+    setParCurveLine(coEdge, start->getGeometry()->point, end->getGeometry()->point);
+}
+
+void setParCurveLine(CoEdge* coEdge, const Point3d& from, const Point3d& to) {
+    if (!coEdge) return;
+    auto* curve2d = new NurbsCurve2d(GmNurbsCurve2d(Point2d(from.x, from.y), Point2d(to.x, to.y)));
     EntityRef holdCurve(curve2d);
     auto* parCurve = new ParCurve(curve2d, false);
     EntityRef holdParCurve(parCurve);

@@ -11,6 +11,7 @@ class Body;
 class CoEdge;
 class Coordinate3d;
 class HalvorFeature;
+class Point3d;
 class TSMeshSurfaceNs;
 class TrackChanges;
 class Vertex;
@@ -35,6 +36,10 @@ Body* createBodyFromMesh(TSMeshSurfaceNs* mesh);
 // its start vertex to those of its end vertex, in model space. A co-edge
 // without edge, sense or either vertex keeps its curve (WARNING).
 void setGeometryForCoEdge(CoEdge* coEdge);
+
+// Gives the co-edge a new parameter curve: the 2-D line from the x and y
+// of `from` to those of `to`.
+void setParCurveLine(CoEdge* coEdge, const Point3d& from, const Point3d& to);
 
 // First vertex of the list whose geometry is that very coordinate object.
 Vertex* findVertexForCoordinate(const std::vector<Vertex*>& vertices, const Coordinate3d* coordinate);

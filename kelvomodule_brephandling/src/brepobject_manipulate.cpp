@@ -2,6 +2,7 @@
 
 #include "brepobject_manipulate.h"
 
+#include "brepobject_create.h"
 #include "coordinate3d.h"
 #include "curve3d.h"
 #include "kelvolog.h"
@@ -9,6 +10,8 @@
 #include "straight.h"
 
 #include <cmath>
+#include <sstream>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace Kelvo {
@@ -111,6 +114,95 @@ void recalculatePlaneOfFace(Face* face) {
         return;
     }
     face->setSurface(new Plane(GmPlane(mean, UnitVector3d(normal / length))));
+}
+
+RingCut planRingCut(const Face* face, Vertex* p, Vertex* q, const char* source, const char* operation) {
+    RingCut cut;
+    auto fail = [&cut](RingCut::Fault fault) {
+        cut = RingCut();
+        cut.fault = fault;
+        return cut;
+    };
+    const EdgeList atP = getAllEdgesForFace(p, face);
+    const EdgeList atQ = getAllEdgesForFace(q, face);
+    for (const auto& [v, edges] : {std::make_pair(p, &atP), std::make_pair(q, &atQ)}) {
+        if (edges->size() == 2) continue;
+        std::ostringstream text;
+        text << " the vertex " << static_cast<const void*>(v)
+             << " does not share exactly two edges with the face. Nr OfEdges : " << edges->size();
+        logError(source, operation, __LINE__, text.str());
+        return fail(RingCut::Fault::EdgeCount);
+    }
+    // The face's co-edges of the two edges at the vertex, arriving first.
+    auto around = [&](const EdgeList& edges, CoEdge*& in, CoEdge*& out) {
+        CoEdge* x = getCorrespondingCoEdge(edges[0], face);
+        CoEdge* y = getCorrespondingCoEdge(edges[1], face);
+        if (x && y && x->getNext() == y) {
+            in = x, out = y;
+        } else if (x && y && y->getNext() == x) {
+            in = y, out = x;
+        } else {
+            std::ostringstream text;
+            text << " coEdge " << static_cast<const void*>(x) << " is not connected to coEdge "
+                 << static_cast<const void*>(y);
+            logError(source, operation, __LINE__, text.str());
+            return false;
+        }
+        return true;
+    };
+    if (!around(atP, cut.inP, cut.outP) || !around(atQ, cut.inQ, cut.outQ)) return fail(RingCut::Fault::NotConnected);
+
+    // Positions on the outer ring: a cut from a hole would join two rings
+    // (or cut a hole in two), not split the face.
+    CoEdgeList ring;
+    std::unordered_map<const CoEdge*, std::size_t> position;
+    walkLoopRing(face ? face->getLoop() : nullptr, [&](CoEdge* c) {
+        position.emplace(c, ring.size());
+        ring.push_back(c);
+    });
+    for (const CoEdge* c : {cut.inP, cut.outP, cut.inQ, cut.outQ}) {
+        if (position.count(c)) continue;
+        std::ostringstream text;
+        text << " the vertices " << static_cast<const void*>(p) << " and " << static_cast<const void*>(q)
+             << " do not lie on the outer ring of the face ";
+        logWarning(source, operation, __LINE__, text.str());
+        return fail(RingCut::Fault::NotOnOuterRing);
+    }
+    // The vertices of the ring from `from` round to `to`, with p and q.
+    auto verticesOfRun = [&](const CoEdge* from, const CoEdge* to) {
+        VisitedSet seen;
+        seen.insert(p);
+        seen.insert(q);
+        const std::size_t n = ring.size();
+        const std::size_t first = position[from];
+        const std::size_t steps = (position[to] + n - first) % n;
+        for (std::size_t i = 0; i <= steps; ++i) {
+            const CoEdge* c = ring[(first + i) % n];
+            seen.insert(c->getStartVertex());
+            seen.insert(c->getEndVertex());
+        }
+        return seen.size();
+    };
+    if (p == q || verticesOfRun(cut.outQ, cut.inP) < 3 || verticesOfRun(cut.outP, cut.inQ) < 3) {
+        logWarning(source, operation, __LINE__, " the loop has less than three vertices ");
+        return fail(RingCut::Fault::TooFewVertices);
+    }
+    return cut;
+}
+
+std::pair<CoEdge*, CoEdge*> cutRing(const RingCut& cut, Vertex* p, Vertex* q) {
+    auto* edge = new Edge(new Straight(GmStraight(pointOf(p), pointOf(q))), Sense::FORWARD, p, q);
+    auto* forward = new CoEdge(edge, Sense::FORWARD);
+    auto* reversed = new CoEdge(edge, Sense::REVERSED);
+    forward->setPartner(reversed);
+    reversed->setPartner(forward);
+    setGeometryForCoEdge(forward);
+    setGeometryForCoEdge(reversed);
+    forward->setPrevious(cut.inP);
+    forward->setNext(cut.outQ);
+    reversed->setPrevious(cut.inQ);
+    reversed->setNext(cut.outP);
+    return {forward, reversed};
 }
 
 void removeSpikesFromBody(Body* body) {

@@ -1,7 +1,7 @@
 // In-place edits of B-rep bodies: selecting a run of co-edges in a loop,
 // handing the edges of one vertex over to another, refitting edge lines to
-// moved vertices, moving a vertex, refitting a face's plane, and cutting
-// dangling edges (spikes) out of loops.
+// moved vertices, moving a vertex, refitting a face's plane, cutting
+// dangling edges (spikes) out of loops, and cutting a face's ring in two.
 //
 // Each edit keeps the topology consistent only as far as it says; the caller
 // decides when planes and lines are refreshed (moving a vertex refits the
@@ -10,6 +10,8 @@
 #define KELVO_BREPOBJECT_MANIPULATE_H
 
 #include "brepobject_navigate.h"
+
+#include <utility>
 
 namespace Kelvo {
 
@@ -44,6 +46,44 @@ void moveVertex(Vertex* vertex, Vector3d offset);
 // kept and a WARNING written.
 // Invalidates: the face's old surface, when the face held it alone.
 void recalculatePlaneOfFace(Face* face);
+
+// Where a new straight edge from p to q would cut a face's outer ring in
+// two, found without changing anything: at each vertex the face's co-edge
+// that arrives there and the one that leaves it.
+// Refers to: co-edges of the face (no references).
+struct RingCut {
+    enum class Fault {
+        None,
+        // A vertex without exactly two edges of the face.
+        EdgeCount,
+        // The face's two co-edges at a vertex do not follow each other.
+        NotConnected,
+        // The vertices do not both lie on the face's outer ring.
+        NotOnOuterRing,
+        // A new ring would have fewer than three vertices.
+        TooFewVertices
+    };
+    Fault fault = Fault::None;
+    CoEdge* inP = nullptr;
+    CoEdge* outP = nullptr;
+    CoEdge* inQ = nullptr;
+    CoEdge* outQ = nullptr;
+};
+
+// Plans the cut; each fault is reported under the caller's source and
+// operation: ERROR " the vertex V does not share exactly two edges with the
+// face. Nr OfEdges : N", ERROR " coEdge A is not connected to coEdge B",
+// WARNING " the vertices P and Q do not lie on the outer ring of the face ",
+// WARNING " the loop has less than three vertices ". The vertices of both
+// new rings are counted here, before anything is relinked.
+RingCut planRingCut(const Face* face, Vertex* p, Vertex* q, const char* source, const char* operation);
+
+// Makes a planned cut: a new FORWARD edge from p to q on a new straight and
+// two partner co-edges on it, each with its 2-D line: the first (p to q)
+// after inP and before outQ, the second (q to p) after inQ and before outP.
+// Each then starts one of two rings; the caller gives each ring a loop.
+// Keeps: every old co-edge, its partner, edge and loop.
+std::pair<CoEdge*, CoEdge*> cutRing(const RingCut& cut, Vertex* p, Vertex* q);
 
 // removeSpikesFromLoop on every loop of every face of the first shell.
 void removeSpikesFromBody(Body* body);

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <unordered_set>
 
 namespace Kelvo {
@@ -271,6 +272,13 @@ std::uint64_t countVerticesOfBody(const Body* body) {
 Point3dList getAllPointsForFace(const Face* face) { return pointsOf(getAllVerticesForFace(face)); }
 
 Point3dList getAllPointsForLoop(const Loop* loop) { return pointsOf(getAllVerticesForLoop(loop)); }
+
+std::string vertexPointText(const Vertex* vertex) {
+    std::ostringstream text;
+    const Point3d p = pointOf(vertex);
+    printPoint3d(text, &p);
+    return text.str();
+}
 
 VertexList getCommonVerticesOfFaces(const Face* face1, const Face* face2) {
     return alsoIn(getAllVerticesForFace(face1), getAllVerticesForFace(face2));

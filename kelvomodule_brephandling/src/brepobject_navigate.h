@@ -29,6 +29,7 @@
 #include "visitedset.h"
 
 #include <cstdint>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -133,6 +134,9 @@ VertexList getAllVerticesForBody(const Body* body);
 std::uint64_t countVerticesOfBody(const Body* body);
 Point3dList getAllPointsForFace(const Face* face);
 Point3dList getAllPointsForLoop(const Loop* loop);
+// The vertex's point as the kernel prints it: "( x, y, z)", values below
+// 1e-10 written as 0; the origin for none.
+std::string vertexPointText(const Vertex* vertex);
 // Vertices of face1 that are vertices of face2 too, in face1's order.
 VertexList getCommonVerticesOfFaces(const Face* face1, const Face* face2);
 bool isVertexOfFace(const Face* face, const Vertex* vertex);

@@ -329,6 +329,60 @@ TEST_F(BrepManipulateTest, ReversingTheOuterRingFlipsTheNormal) {
     EXPECT_NEAR(n2.z, -s, 1e-12);
 }
 
+// ------------------------------------------------------------ ring cut
+
+TEST_F(BrepManipulateTest, ARingCutIsPlannedWithoutChangingTheRing) {
+    // A pentagon with a square hole; a loose vertex on no edge of it.
+    RingFace r = makeRingFace({{{0, 0, 0}, {4, 0, 0}, {5, 2, 0}, {2, 4, 0}, {-1, 2, 0}}, square(1, 1, 1)});
+    hold(r.face);
+    Vertex* loose = hold(new Vertex(Point3d(9, 9, 0)));
+    const std::vector<Vertex*>& outer = r.vertices[0];
+    const std::vector<Vertex*>& hole = r.vertices[1];
+    const std::vector<CoEdge*> ring = r.coEdges[0];
+    struct Case {
+        const char* what;
+        Vertex* p;
+        Vertex* q;
+        RingCut::Fault fault;
+        std::string err;
+    };
+    const std::string at = "sweep::Kelvo::Sweep::cut() : LINE : ";
+    const Case cases[] = {
+        {"neighbours", outer[0], outer[1], RingCut::Fault::TooFewVertices,
+         "WARNING : " + at + " the loop has less than three vertices \n"},
+        {"one vertex", outer[2], outer[2], RingCut::Fault::TooFewVertices,
+         "WARNING : " + at + " the loop has less than three vertices \n"},
+        {"not on the face", outer[0], loose, RingCut::Fault::EdgeCount,
+         "ERROR : " + at + " the vertex ADDR does not share exactly two edges with the face. Nr OfEdges : 0\n"},
+        {"from a hole", outer[0], hole[2], RingCut::Fault::NotOnOuterRing,
+         "WARNING : " + at + " the vertices ADDR and ADDR do not lie on the outer ring of the face \n"},
+        {"within a hole", hole[0], hole[2], RingCut::Fault::NotOnOuterRing,
+         "WARNING : " + at + " the vertices ADDR and ADDR do not lie on the outer ring of the face \n"},
+        {"a diagonal", outer[0], outer[2], RingCut::Fault::None, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string err;
+        RingCut cut;
+        {
+            StreamCapture capture;
+            cut = planRingCut(r.face, c.p, c.q, "sweep", "Kelvo::Sweep::cut");
+            err = KelvoTest::maskVolatile(capture.err());
+        }
+        EXPECT_EQ(cut.fault, c.fault);
+        EXPECT_EQ(err, c.err);
+        EXPECT_EQ(expectConsistentRing(r.loops[0]), ring) << "planning changes nothing";
+        if (c.fault == RingCut::Fault::None) {
+            EXPECT_EQ(cut.inP, ring[4]);
+            EXPECT_EQ(cut.outP, ring[0]);
+            EXPECT_EQ(cut.inQ, ring[1]);
+            EXPECT_EQ(cut.outQ, ring[2]);
+        } else {
+            EXPECT_EQ(cut.inP, nullptr);
+        }
+    }
+}
+
 TEST_F(BrepManipulateTest, DegeneratePlaneKeepsTheOldSurface) {
     // All corners on one line, and a face whose loop has no co-edges.
     RingFace flat = makeRingFace({{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}});

@@ -23,6 +23,9 @@
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_Plane.hxx>
+#include <Message.hxx>
+#include <Message_Messenger.hxx>
+#include <Message_PrinterOStream.hxx>
 #include <STEPControl_Writer.hxx>
 #include <ShapeFix_Edge.hxx>
 #include <ShapeFix_Face.hxx>
@@ -395,10 +398,26 @@ private:
     std::unordered_map<const Edge*, TopoDS_Edge> edgeMap;
 };
 
+// OpenCASCADE's default messenger prints the transfer statistics to
+// standard output, which is the host's log: its printers give way, once, to
+// one that passes only failures, uncoloured, to standard error.
+const char* routeOpenCascadeMessages(const char* operation) {
+    static const bool routed = [] {
+        const Handle(Message_Messenger)& messenger = Message::DefaultMessenger();
+        messenger->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
+        Handle(Message_PrinterOStream) failures = new Message_PrinterOStream("cerr", Standard_False, Message_Fail);
+        failures->SetToColorize(Standard_False);
+        return messenger->AddPrinter(failures);
+    }();
+    (void)routed;
+    return operation;
+}
+
 // One STEP writer for one call of a writing operation.
 class StepOutput {
 public:
-    explicit StepOutput(const char* operation) : op(operation) {}
+    // The messages are routed before the writer exists.
+    explicit StepOutput(const char* operation) : op(routeOpenCascadeMessages(operation)) {}
 
     bool transfer(const TopoDS_Shape& shape, STEPControl_StepModelType mode) {
         try {

@@ -317,6 +317,20 @@ TEST_F(StepWriterTest, ThreeShellsGiveThreeSolidsOrOneSolidWithVoids) {
     }
 }
 
+TEST_F(StepWriterTest, OpenCascadeKeepsItsTransferReportsOffStandardOutput) {
+    // Standard output is the host's log; OpenCASCADE's own statistics would
+    // fill it with every file.
+    UnitCube a, b;
+    for (const NamedOperation& op : operations) {
+        SCOPED_TRACE(op.name);
+        auto w = writer({a.shell, b.shell}, std::string("quiet_") + op.name + ".stp");
+        StreamCapture capture;
+        EXPECT_TRUE(((*w).*op.run)());
+        EXPECT_EQ(capture.out(), "");
+        EXPECT_EQ(capture.err(), "");
+    }
+}
+
 TEST_F(StepWriterTest, EmptyShellListGivesOneEmptySolidOrNothingToWrite) {
     auto all = writer({}, "empty_all.stp");
     EXPECT_TRUE(all->applyAllAsOneSolid());

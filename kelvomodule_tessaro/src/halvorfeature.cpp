@@ -63,7 +63,8 @@ FeatureErrorCode HalvorFeature::lookUp(const IdMap& map, int id, int& out) const
 FeatureErrorCode HalvorFeature::getPoints(std::vector<double>& xyz) const {
     xyz.clear();
     if (!mesh) return FeatureErrorCode::NoMesh;
-    const Coordinate3dList coordinates = mesh->getCoordinates();
+    // A mesh made from polygons alone knows only their corners.
+    const Coordinate3dList coordinates = mesh->getPoints().empty() ? mesh->getCoordinates() : mesh->getPoints();
     xyz.reserve(3 * coordinates.size());
     for (const Coordinate3d* c : coordinates) {
         xyz.push_back(c->point.x);
@@ -119,43 +120,57 @@ namespace {
 
 const char* const kBuildOperation = "Kelvo::HalvorFeature::buildMeshSurface";
 
-// Everything one build has made so far, so that a failure can take all of it
-// back. Each coordinate is held by one reference of the build until the end,
-// so that the ones no polygon took are released too.
+// Everything one build has made so far, each held by one reference of the
+// build, so that every object has an owner at every moment: a failure
+// releases them all (each exactly once), and on success the mesh has taken
+// them over when the build lets go. Room in the lists is made before an
+// object is created, so holding it cannot fail.
 class BuildScratch {
 public:
     ~BuildScratch() {
-        if (!committed) discardPolygons();
+        if (!committed) detachPartners();
+        for (HalfEdge* h : pendingHalfEdges) h->unref();
+        for (Polygon* p : polygons) p->unref();
         for (Coordinate3d* c : coordinates) c->unref();
     }
 
+    void reserveCoordinates(std::size_t n) { coordinates.reserve(n); }
     void holdCoordinate(Coordinate3d* c) {
         c->ref();
         coordinates.push_back(c);
     }
-    // Half-edges made for the polygon being read, not yet owned by it.
-    std::vector<HalfEdge*> pendingHalfEdges;
-    PolygonList polygons;
-    // The mesh owns the polygons from now on.
+    const std::vector<Coordinate3d*>& getCoordinates() const { return coordinates; }
+
+    void reserveHalfEdges(std::size_t more) { pendingHalfEdges.reserve(pendingHalfEdges.size() + more); }
+    void holdHalfEdge(HalfEdge* h) {
+        h->ref();
+        pendingHalfEdges.push_back(h);
+    }
+    // The polygon has adopted the pending half-edges.
+    void holdPolygon(Polygon* p) {
+        p->ref();
+        polygons.push_back(p);
+        for (HalfEdge* h : pendingHalfEdges) h->unref();
+        pendingHalfEdges.clear();
+    }
+    void reservePolygon() { polygons.reserve(polygons.size() + 1); }
+    const PolygonList& getPolygons() const { return polygons; }
+
+    // The mesh owns the polygons and points from now on.
     void commit() { committed = true; }
 
 private:
-    static void unlinkAndDelete(HalfEdge* h) {
-        h->setPartner(nullptr);
-        delete h;
-    }
-    void discardPolygons() {
-        for (HalfEdge* h : pendingHalfEdges) unlinkAndDelete(h);
-        pendingHalfEdges.clear();
-        for (Polygon* p : polygons) {
-            // Leave the partner rings of earlier polygons first.
+    // Partner rings are left before anything goes, so no release walks a
+    // ring through a freed half-edge.
+    void detachPartners() {
+        for (HalfEdge* h : pendingHalfEdges) h->setPartner(nullptr);
+        for (Polygon* p : polygons)
             for (BaseEntity* child : p->getChildren(HalfEdge::classType))
                 static_cast<HalfEdge*>(child)->setPartner(nullptr);
-            delete p;
-        }
-        polygons.clear();
     }
 
+    std::vector<HalfEdge*> pendingHalfEdges;
+    PolygonList polygons;
     std::vector<Coordinate3d*> coordinates;
     bool committed = false;
 };
@@ -203,94 +218,88 @@ TSMeshSurfaceNs* HalvorFeature::buildMeshSurface(const double* coordinates, int 
     }
 
     BuildScratch scratch;
-    std::unordered_map<int, Coordinate3d*> coordinateById;
-    coordinateById.reserve(static_cast<std::size_t>(pointCount));
-
-    for (int p = 0; p < pointCount; ++p) {
-        Coordinate3d* c = nullptr;
-        try {
-            c = new Coordinate3d(coordinates[3 * p], coordinates[3 * p + 1], coordinates[3 * p + 2]);
+    // The message of an allocation failure names the step it stopped.
+    const char* outOfMemory = "OUT OF MEMORY";
+    try {
+        std::unordered_map<int, Coordinate3d*> coordinateById;
+        coordinateById.reserve(static_cast<std::size_t>(pointCount));
+        scratch.reserveCoordinates(static_cast<std::size_t>(pointCount));
+        for (int p = 0; p < pointCount; ++p) {
+            Coordinate3d* c = new Coordinate3d(coordinates[3 * p], coordinates[3 * p + 1], coordinates[3 * p + 2]);
             scratch.holdCoordinate(c);
             const int id = c->getIdent();
             javaToCppPointId[pointIds[p]] = id;
             cppToJavaPointId[id] = pointIds[p];
             coordinateById[id] = c;
-        } catch (const std::bad_alloc&) {
-            KLOG_ERROR(kBuildOperation, "OUT OF MEMORY");
-            return fail();
         }
-    }
 
-    int i = 0;
-    int k = 0;
-    std::vector<std::vector<Coordinate3d*>> rings;
-    while (i < n) {
-        if (stream[i] != -1) {
-            KLOG_ERROR(kBuildOperation, "Polygons should be devided by a \"-1\", but I got a "
-                                            << stream[i] << " at place " << i);
-            return fail();
-        }
-        ++i;
-        rings.assign(1, {});
-        while (i < n && stream[i] != -1) {
-            const int value = stream[i];
-            if (value == -2) {
-                rings.emplace_back();
-            } else {
-                auto javaIt = javaToCppPointId.find(value);
-                if (javaIt == javaToCppPointId.end()) {
-                    KLOG_ERROR(kBuildOperation, "Undefined point id: " << value);
-                    return fail();
-                }
-                auto cIt = coordinateById.find(javaIt->second);
-                if (cIt == coordinateById.end()) {
-                    KLOG_ERROR(kBuildOperation, "Coordinate3d not found(id): " << javaIt->second);
-                    return fail();
-                }
-                rings.back().push_back(cIt->second);
-            }
-            ++i;
-        }
-        // Every ring is checked before any half-edge is made, so a bad ring
-        // leaves no half-edges of its polygon behind.
-        for (const auto& ring : rings)
-            if (ring.size() < 3) {
-                KLOG_ERROR(kBuildOperation, "Not enough points for polygon loop.");
+        outOfMemory = "Out of memory";
+        int i = 0;
+        int k = 0;
+        std::vector<std::vector<Coordinate3d*>> rings;
+        while (i < n) {
+            if (stream[i] != -1) {
+                KLOG_ERROR(kBuildOperation, "Polygons should be devided by a \"-1\", but I got a "
+                                                << stream[i] << " at place " << i);
                 return fail();
             }
-        try {
+            ++i;
+            rings.assign(1, {});
+            while (i < n && stream[i] != -1) {
+                const int value = stream[i];
+                if (value == -2) {
+                    rings.emplace_back();
+                } else {
+                    auto javaIt = javaToCppPointId.find(value);
+                    if (javaIt == javaToCppPointId.end()) {
+                        KLOG_ERROR(kBuildOperation, "Undefined point id: " << value);
+                        return fail();
+                    }
+                    auto cIt = coordinateById.find(javaIt->second);
+                    if (cIt == coordinateById.end()) {
+                        KLOG_ERROR(kBuildOperation, "Coordinate3d not found(id): " << javaIt->second);
+                        return fail();
+                    }
+                    rings.back().push_back(cIt->second);
+                }
+                ++i;
+            }
+            // Every ring is checked before any half-edge is made, so a bad ring
+            // leaves no half-edges of its polygon behind.
+            for (const auto& ring : rings)
+                if (ring.size() < 3) {
+                    KLOG_ERROR(kBuildOperation, "Not enough points for polygon loop.");
+                    return fail();
+                }
             std::vector<HalfEdgeList> loops;
             loops.reserve(rings.size());
             for (const auto& ring : rings) {
                 HalfEdgeList loop;
                 loop.reserve(ring.size());
+                scratch.reserveHalfEdges(ring.size());
                 for (std::size_t j = 0; j < ring.size(); ++j) {
                     HalfEdge* h = new HalfEdge(ring[j], ring[(j + 1) % ring.size()]);
-                    scratch.pendingHalfEdges.push_back(h);
+                    scratch.holdHalfEdge(h);
                     loop.push_back(h);
                 }
                 Polygon::connect(loop);
                 loops.push_back(std::move(loop));
             }
+            scratch.reservePolygon();
             TSPolygonNs* polygon = new TSPolygonNs(loops);
-            scratch.pendingHalfEdges.clear();
-            scratch.polygons.push_back(polygon);
+            scratch.holdPolygon(polygon);
             const int q = polygon->getIdent();
             javaToCppPolygonId[polygonIds[k]] = q;
             cppToJavaPolygonId[q] = polygonIds[k];
             ++k;
-        } catch (const std::bad_alloc&) {
-            KLOG_ERROR(kBuildOperation, "Out of memory");
-            return fail();
         }
-    }
 
-    try {
-        TSMeshSurfaceNs* built = new TSMeshSurfaceNs(scratch.polygons);
+        // Points that no polygon uses stay with the mesh too.
+        TSMeshSurfaceNs* built = new TSMeshSurfaceNs(scratch.getPolygons(), scratch.getCoordinates());
         scratch.commit();
         return built;
     } catch (const std::bad_alloc&) {
-        KLOG_ERROR(kBuildOperation, "Out of memory");
+        KLOG_ERROR(kBuildOperation, outOfMemory);
         return fail();
     }
 }

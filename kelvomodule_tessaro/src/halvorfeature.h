@@ -47,8 +47,10 @@ class HalvorFeature : public Base {
     FeatureErrorCode getCppPolygonId(int javaId, int& cppId) const;
     FeatureErrorCode getJavaPolygonId(int cppId, int& javaId) const;
 
-    // The mesh's points as x y z triples in point order (points that no
-    // polygon uses are not kept by the mesh); NoMesh without a mesh.
+    // The mesh's points as x y z triples in the host's point order, three
+    // values per point given, those that no polygon uses included (for a
+    // mesh made from polygons alone: its corners in creation order); NoMesh
+    // without a mesh.
     FeatureErrorCode getPoints(std::vector<double>& xyz) const;
 
     // Builds a mesh from the host's arrays, filling the four maps. The

@@ -30,6 +30,16 @@ TSMeshSurfaceNs::TSMeshSurfaceNs(const PolygonList& list) : MeshSurfaceNs() {
         if (p) adoptPolygon(p);
 }
 
+TSMeshSurfaceNs::TSMeshSurfaceNs(const PolygonList& list, const Coordinate3dList& featurePoints)
+    : TSMeshSurfaceNs(list) {
+    points.reserve(featurePoints.size());
+    for (Coordinate3d* c : featurePoints)
+        if (c) {
+            addChild(c);
+            points.push_back(c);
+        }
+}
+
 TSMeshSurfaceNs::~TSMeshSurfaceNs() = default;
 
 void TSMeshSurfaceNs::print(std::ostream& os) const { printAs(os, "TSMeshSurfaceNs", ident.value()); }
@@ -50,8 +60,10 @@ TSMeshSurfaceNs* TSMeshSurfaceNs::copy(bool deep) const {
         return nullptr;
     }
     // The copies are built from the outer rings' corners: no inner rings.
-    static const DeepCopyRecipe recipe = {KELVO_SOURCE, "Kelvo::TSMeshSurfaceNs::copy", TSPolygonNs::classType,
-                                          &makeTSPolygonNs, &makeTSMeshSurfaceNs};
+    // The polygon type is read at each call: a copy made before the classes
+    // were registered must not freeze type 0.
+    const DeepCopyRecipe recipe = {KELVO_SOURCE, "Kelvo::TSMeshSurfaceNs::copy", TSPolygonNs::classType,
+                                   &makeTSPolygonNs, &makeTSMeshSurfaceNs};
     return static_cast<TSMeshSurfaceNs*>(copyDeep(recipe));
 }
 

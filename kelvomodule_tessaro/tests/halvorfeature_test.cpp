@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -268,6 +269,27 @@ TEST_F(HalvorFeatureTest, PointsComeBackInPointOrder) {
     auto withHole = KelvoTest::makeFeature(holed);
     ASSERT_EQ(withHole->getPoints(xyz), FeatureErrorCode::Found);
     EXPECT_EQ(xyz, holed.coordinates) << "inner-ring corners are points too";
+
+    // Points that no polygon uses come back in their place; the polygons'
+    // coordinates, from which new point identifiers are counted, still leave
+    // them out.
+    FeatureGeometry spare = KelvoTest::twoTrianglesGeometry();
+    spare.coordinates.insert(spare.coordinates.begin(), {7, 8, 9});
+    spare.pointIds.insert(spare.pointIds.begin(), 999);
+    spare.coordinates.insert(spare.coordinates.end(), {5, 5, 5});
+    spare.pointIds.push_back(0);
+    auto withSpare = KelvoTest::makeFeature(spare);
+    ASSERT_NE(withSpare->getMesh(), nullptr);
+    ASSERT_EQ(withSpare->getPoints(xyz), FeatureErrorCode::Found);
+    EXPECT_EQ(xyz, spare.coordinates);
+    int largest = -1;
+    for (const Coordinate3d* c : withSpare->getMesh()->getCoordinates()) {
+        int javaId = -1;
+        ASSERT_EQ(withSpare->getJavaPointId(c->getIdent(), javaId), FeatureErrorCode::Found);
+        largest = std::max(largest, javaId);
+    }
+    EXPECT_EQ(withSpare->getMesh()->getCoordinates().size(), 4u);
+    EXPECT_EQ(largest, 4);
 }
 
 } // namespace

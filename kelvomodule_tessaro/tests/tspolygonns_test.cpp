@@ -188,6 +188,7 @@ TEST_F(TSPolygonNsTest, DegenerateRingsDoNotThrow) {
         std::ostringstream os;
         bool ok = false;
         EXPECT_NO_THROW(ok = polygon->writeToInventor(os));
+        EXPECT_EQ(ok, c.written);
         EXPECT_EQ(ok, !os.str().empty());
     }
 }

@@ -42,16 +42,16 @@ TEST_F(HealingClassTest, ARequestWritesItsStepsAndEachMethodItsHeading) {
         const char* what;
         int method;
         std::string lines;
+        std::string err;
     };
     const Case cases[] = {
         {"planarity of a planar face", HealingMethodPlanarity,
-         "\nUSE HEALING METHOD HEAL PLANARITY FOR BUILDING house\n"},
-        {"fix hole", HealingMethodFixHole,
-         "\nUSE HEALING METHOD FIXHOLE FOR BUILDING house\n"
-         "TODO : healingmethod_fixhole::Kelvo::HealingMethod_FixHole::apply() : LINE : not implemented yet, "
-         "nothing changed\n"},
-        {"no method", HealingMethodNone, "\n UNKNOWN HEALINGMETHOD !! \n"},
-        {"an unknown method", 7, ""},
+         "\nUSE HEALING METHOD HEAL PLANARITY FOR BUILDING house\n", ""},
+        {"fix hole of a closed solid", HealingMethodFixHole, "\nUSE HEALING METHOD FIXHOLE FOR BUILDING house\n",
+         "WARNING : healingmethod_fixhole::Kelvo::HealingMethod_FixHole::apply() : LINE : "
+         "INFO ---------- Number of CoEdges with no Partner at Beginning = 0\n"},
+        {"no method", HealingMethodNone, "\n UNKNOWN HEALINGMETHOD !! \n", ""},
+        {"an unknown method", 7, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -65,7 +65,7 @@ TEST_F(HealingClassTest, ARequestWritesItsStepsAndEachMethodItsHeading) {
             healing.polygonIds = {topPolygon};
             EXPECT_EQ(healing.startHealingMethod(), 0);
             out = capture.out();
-            EXPECT_EQ(capture.err(), "");
+            EXPECT_EQ(capture.err(), c.err);
         }
         EXPECT_EQ(out, quietRequest("house", c.lines));
         EXPECT_TRUE(healing.getHealResult()->getChangedOrAddedVertexIds().empty());

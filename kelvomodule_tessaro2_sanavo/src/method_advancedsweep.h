@@ -10,16 +10,39 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace Kelvo {
 
 class IVObjectWriter;
+class Polygon;
 class SanavoBuilding;
 class SanavoSettings;
 class SanavoSettings_AdvancedSweep;
 
 // The diagnostics' names of the repair's planarity.
 extern const PlanarityNames advancedSweepNames;
+
+// One place where a face touches itself: a vertex of the face on another
+// edge of the same face.
+// Refers to: `faceVertex` and `edge` (of the face; no references).
+// Owns: one reference of `splitVertex` (the foot of `faceVertex` on the
+// edge, in no body yet); a split that uses it adopts it, and the record
+// gives its reference back when it dies.
+struct FaceSplitStruct {
+    FaceSplitStruct(Vertex* faceVertex, Vertex* splitVertex, Edge* edge);
+    ~FaceSplitStruct();
+    FaceSplitStruct(FaceSplitStruct&& other) noexcept;
+    FaceSplitStruct& operator=(FaceSplitStruct&& other) noexcept;
+    FaceSplitStruct(const FaceSplitStruct&) = delete;
+    FaceSplitStruct& operator=(const FaceSplitStruct&) = delete;
+
+    Vertex* faceVertex = nullptr;
+    Vertex* splitVertex = nullptr;
+    Edge* edge = nullptr;
+};
+using FaceSplitList = std::vector<FaceSplitStruct>;
 
 // Owns: its integrity checker, its planarity core, and one reference of
 // each copy in `vertexCopies` and `embeddedVertexCopies` (copies made for
@@ -101,6 +124,58 @@ public:
     void clearLists();
 
     const PlanarityCore& getCore() const { return core; }
+
+    // ---- Splitting a face whose boundary touches itself after a sweep ----
+
+    // splitFaceAtVerticesOnEdges on every face that reaches the swept
+    // face's vertices through edges not its own; true when one split.
+    // Invalidates: the faces that splits replace, the edges split.
+    bool splitAfterSweep(Face* sweptFace);
+    // Splits the edge at the last touching place that cuts into the face,
+    // then the face along a new edge from the touching vertex; each piece is
+    // examined again when more than one place was found. True once the edge
+    // is split, even when the face split is refused.
+    bool splitFaceAtVerticesOnEdges(Face* face);
+    // Every vertex of the face within `tolerance` of the inside of an edge
+    // of the face that does not end at it (edges shorter than 1e-5 aside).
+    FaceSplitList getVerticesOnFaceEdges(Face* face, double tolerance);
+    // A new vertex at the foot of the vertex on the edge's line, when the
+    // vertex lies within `tolerance` of the edge, the foot at least
+    // tolerance / 10 from both ends and between them; else none.
+    Vertex* getProjectedVertex(const Edge* edge, const Vertex* vertex, double tolerance) const;
+    // A new vertex at the foot of the vertex on the edge's line, wherever it
+    // lies; none without a straight.
+    Vertex* getProjectedVertex(const Edge* edge, const Vertex* vertex) const;
+    // Whether the new edge from `splitVertex` (on `edge`) to `faceVertex`
+    // runs into the face; an inconclusive direction asks the vertex's two
+    // neighbours on the face.
+    bool isCutThroughFace(const Face* face, const Edge* edge, const Vertex* faceVertex,
+                          const Vertex* splitVertex) const;
+    // The angle between the inward direction and a direction tells nothing:
+    // strictly inside 89.99999 .. 90.00001 degrees.
+    static bool isCutAngleInconclusive(double angle);
+    // The verdict on the angle the test ends with: below 89.99999 the cut
+    // runs inward, above 90.00001 outward; on the band, ends included, no
+    // cut is made.
+    enum class CutAngle { Inward, Outward, Inconclusive };
+    static CutAngle cutAngleVerdict(double angle);
+    // Splits the edge at the vertex into two edges, each co-edge of it into
+    // two partnered co-edges in its ring. A vertex not between the ends
+    // (WARNING) or an edge with no or more than two co-edges (ERROR)
+    // changes nothing.
+    // Invalidates: the edge and its co-edges (they leave their loops).
+    static void splitEdge(Edge* edge, Vertex* vertex);
+    // The same for an edge with one co-edge; the new co-edges get no
+    // partners.
+    static void splitEdgeOneSided(Edge* edge, Vertex* vertex);
+    // Cuts the face along a new edge from `first` to `second` into two new
+    // faces on the face's own surface; each hole goes to the piece that
+    // contains it. The face leaves its shell and the method's face lists.
+    // A refused cut changes nothing and gives none and none.
+    // Invalidates: the face. Keeps: every old co-edge, partner and edge.
+    std::pair<Face*, Face*> splitFace(Face* face, Vertex* first, Vertex* second);
+    // True when polygon B lies completely inside polygon A.
+    static bool isPolygonBInPolygonA(Polygon* polygonA, Polygon* polygonB);
 
     SanavoSettings* settings;
     SanavoSettings_AdvancedSweep* sweepSettings;

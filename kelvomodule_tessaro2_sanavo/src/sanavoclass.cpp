@@ -13,8 +13,12 @@
 #include "kelvolog.h"
 #include "sanavobuilding.h"
 #include "trackchanges.h"
+#include "tsmeshsurfacens.h"
+#include "writestepocc.h"
+#include "writetoinventor.h"
 
 #include <algorithm>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <unordered_map>
@@ -196,6 +200,16 @@ void SanavoClass::removeBuildingsWithoutBody() {
 void SanavoClass::addFinalBody(Body* body) {
     if (body) body->ref();
     finalBodies.push_back(body);
+}
+
+void SanavoClass::combineBuildings(SanavoBuilding* kept, SanavoBuilding* absorbed, Body* united) {
+    if (generalSettings().verbose)
+        line(" COMBINE BUILDING " + kept->getName() + " WITH BUILDING " + absorbed->getName());
+    kept->features.insert(kept->features.end(), absorbed->features.begin(), absorbed->features.end());
+    kept->originalBodies.insert(kept->originalBodies.end(), absorbed->originalBodies.begin(),
+                                absorbed->originalBodies.end());
+    kept->setWorkingBody(united);
+    absorbed->setRemoved();
 }
 
 void SanavoClass::buildBuildings() {
@@ -394,6 +408,129 @@ void SanavoClass::writeOutputFiles() {
         methods.writeEndStep(this, e.onlyValidBuildings);
         line("WRITE STEP END");
     }
+}
+
+namespace {
+
+// Host text goes into a path as given (a host may name a sub-directory);
+// only control characters are refused, as no file system name wants them.
+bool acceptOutputPath(const std::string& path, const char* op) {
+    for (const char ch : path) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7f) {
+            KLOG_WARNING(op, "the output path " << escapeControlCharacters(path)
+                                                << " holds control characters; its output is lost");
+            return false;
+        }
+    }
+    return true;
+}
+
+void writeBodiesToInventor(const std::string& name, const std::string& directory, const std::vector<Body*>& bodies,
+                           const char* op) {
+    if (!acceptOutputPath(directory + name + ".iv", op)) return;
+    WriteToInventor writer;
+    // A file that cannot be opened has its WARNING; the stream ignores writes.
+    std::ofstream os = openInventorFile(name, directory);
+    for (Body* body : bodies) writer.writeBodySimplified(os, body);
+}
+
+void writeShellsToStep(const std::string& path, const std::vector<Shell*>& shells, bool solidPerShell,
+                       const char* op) {
+    if (!acceptOutputPath(path, op)) return;
+    WriteStepOCC writer;
+    writer.fileName = path;
+    writer.shells = shells;
+    // Failures have their ERROR lines; the run goes on.
+    if (solidPerShell)
+        writer.applyEachAsSolid();
+    else
+        writer.applyAllAsOneSolid();
+}
+
+// The original bodies of the buildings that pass, each once: an absorbed
+// building's bodies are also listed with the building that took them.
+template <class Pass>
+std::vector<Body*> originalBodiesOnce(const std::vector<SanavoBuilding*>& buildings, Pass pass) {
+    std::vector<Body*> bodies;
+    std::unordered_set<const Body*> seen;
+    for (SanavoBuilding* b : buildings) {
+        if (!pass(b)) continue;
+        for (Body* body : b->originalBodies)
+            if (body && seen.insert(body).second) bodies.push_back(body);
+    }
+    return bodies;
+}
+
+std::vector<Shell*> firstShells(const std::vector<Body*>& bodies) {
+    std::vector<Shell*> shells;
+    for (Body* body : bodies)
+        if (Shell* shell = getFirstShell(body)) shells.push_back(shell);
+    return shells;
+}
+
+} // namespace
+
+void SanavoClass::writeMesh() {
+    const char* const op = "Kelvo::SanavoClass::writeMesh";
+    const SanavoSettings_Export& e = exportSettings();
+    if (!acceptOutputPath(e.meshDirectory + e.meshFileName + ".iv", op)) return;
+    PolygonList polygons;
+    std::vector<MeshSurface*> owners;
+    for (HalvorFeature* feature : features) {
+        if (!feature || !feature->getMesh()) continue;
+        for (Polygon* p : feature->getMesh()->getPolygons())
+            if (p) {
+                polygons.push_back(p);
+                owners.push_back(p->getMeshSurface());
+            }
+    }
+    // The temporary mesh only shows the polygons: adopting them pointed
+    // them at itself, so they point back at their own meshes before it goes.
+    struct RestoreOwners {
+        const PolygonList& polygons;
+        const std::vector<MeshSurface*>& owners;
+        ~RestoreOwners() {
+            for (std::size_t i = 0; i < polygons.size(); ++i) polygons[i]->setMeshSurface(owners[i]);
+        }
+    };
+    TSMeshSurfaceNs* all = new TSMeshSurfaceNs(polygons);
+    EntityRef hold(all);
+    const RestoreOwners restore{polygons, owners};
+    std::ofstream os = openInventorFile(e.meshFileName, e.meshDirectory);
+    writeMeshSurfaceToInventor(os, all);
+}
+
+void SanavoClass::writeStartIV() {
+    const SanavoSettings_Export& e = exportSettings();
+    writeBodiesToInventor(e.ivFileName + "_Start", e.ivDirectory,
+                          originalBodiesOnce(buildings, [](const SanavoBuilding*) { return true; }),
+                          "Kelvo::SanavoClass::writeStartIV");
+}
+
+void SanavoClass::writeEndIV() {
+    const SanavoSettings_Export& e = exportSettings();
+    std::vector<Body*> bodies;
+    for (SanavoBuilding* b : buildings)
+        if (b->isActive() && b->getWorkingBody()) bodies.push_back(b->getWorkingBody());
+    writeBodiesToInventor(e.ivFileName + "_End", e.ivDirectory, bodies, "Kelvo::SanavoClass::writeEndIV");
+}
+
+void SanavoClass::writeStartStep(bool onlyValidBuildings) {
+    const SanavoSettings_Export& e = exportSettings();
+    const std::vector<Body*> bodies = originalBodiesOnce(
+        buildings, [onlyValidBuildings](const SanavoBuilding* b) { return !onlyValidBuildings || b->isValid(); });
+    writeShellsToStep(e.stepDirectory + e.stepFileName + "_Start" + ".stp", firstShells(bodies),
+                      e.stepSolidPerBuilding, "Kelvo::SanavoClass::writeStartStep");
+}
+
+void SanavoClass::writeEndStep(bool onlyValidBuildings) {
+    const SanavoSettings_Export& e = exportSettings();
+    std::vector<Body*> bodies;
+    for (SanavoBuilding* b : buildings)
+        if (!b->isRemoved() && (!onlyValidBuildings || b->isValid())) bodies.push_back(b->getWorkingBody());
+    writeShellsToStep(e.stepDirectory + e.stepFileName + "_End" + ".stp", firstShells(bodies),
+                      e.stepSolidPerBuilding, "Kelvo::SanavoClass::writeEndStep");
 }
 
 int SanavoClass::startSanavoMethod() {

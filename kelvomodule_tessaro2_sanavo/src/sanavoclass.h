@@ -94,6 +94,10 @@ class SanavoClass : public Base {
     void removeBuildingsWithoutBody();
     // Takes one reference of the body.
     void addFinalBody(Body* body);
+    // The union joined `absorbed` into `kept`: kept takes its features and
+    // original bodies (after its own) and `united` as its working body
+    // (releasing the old one); absorbed is marked removed and keeps the rest.
+    void combineBuildings(SanavoBuilding* kept, SanavoBuilding* absorbed, Body* united);
 
     const std::vector<Body*>& getOriginalBodies() const { return originalBodies; }
     const std::vector<Body*>& getFinalBodies() const { return finalBodies; }
@@ -103,6 +107,22 @@ class SanavoClass : public Base {
     // Change tracking of every building; then one heal result per building.
     void setAllTrackChanges();
     void collectHealResults();
+
+    // The run's output files, named by the export settings: directory +
+    // name + "_Start"/"_End" + extension, host text as given (a name may
+    // hold a sub-directory; a path with control characters is refused with
+    // a WARNING). A file that cannot be opened gets a message of its writer.
+    // Every polygon of every feature's mesh, in one Inventor file.
+    void writeMesh();
+    // The original bodies (each once), whatever their buildings' flags.
+    void writeStartIV();
+    // The working bodies of the valid buildings not removed.
+    void writeEndIV();
+    // The first shells of the original bodies (each once), of valid
+    // buildings only when asked; one solid per shell or one for all.
+    void writeStartStep(bool onlyValidBuildings);
+    // The same for the working bodies of the buildings not removed.
+    void writeEndStep(bool onlyValidBuildings);
 
     // The methods the run calls; defaults write a TODO line.
     RepairMethods methods;

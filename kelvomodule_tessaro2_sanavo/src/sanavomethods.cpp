@@ -1,9 +1,13 @@
 #define KELVO_SOURCE "sanavomethods"
 #include "sanavomethods.h"
 
+#include "brepobject_compare.h"
 #include "kelvolog.h"
 #include "method_advancedsweep.h"
+#include "method_boolean.h"
+#include "method_fixhole.h"
 #include "method_merge.h"
+#include "sanavoclass.h"
 
 namespace Kelvo {
 
@@ -27,14 +31,18 @@ RepairMethods defaultRepairMethods() {
         notYet("Kelvo::Method_AdvancedSweep::apply_SweepPlane");
         return false;
     };
-    m.unite = [](SanavoClass*, SanavoSettings*, IVObjectWriter*) { notYet("Kelvo::Method_Boolean::apply"); };
-    m.fixHole = [](SanavoClass*, SanavoSettings*, IVObjectWriter*, Body*) { notYet("Kelvo::Method_FixHole::apply"); };
-    m.compareBodies = [](std::vector<SanavoBuilding*>, SanavoSettings_General*) { notYet("compareBodies"); };
-    m.writeMesh = [](SanavoClass*) { notYet("Kelvo::SanavoClass::writeMesh"); };
-    m.writeStartIV = [](SanavoClass*) { notYet("Kelvo::SanavoClass::writeStartIV"); };
-    m.writeEndIV = [](SanavoClass*) { notYet("Kelvo::SanavoClass::writeEndIV"); };
-    m.writeStartStep = [](SanavoClass*, bool) { notYet("Kelvo::SanavoClass::writeStartStep"); };
-    m.writeEndStep = [](SanavoClass*, bool) { notYet("Kelvo::SanavoClass::writeEndStep"); };
+    m.unite = [](SanavoClass* repair, SanavoSettings* settings, IVObjectWriter* writer) {
+        Method_Boolean(repair, settings, writer).apply();
+    };
+    m.fixHole = [](SanavoClass* repair, SanavoSettings* settings, IVObjectWriter* writer, Body* body) {
+        Method_FixHole(repair, settings, writer).apply(body);
+    };
+    m.compareBodies = compareBodies;
+    m.writeMesh = [](SanavoClass* r) { r->writeMesh(); };
+    m.writeStartIV = [](SanavoClass* r) { r->writeStartIV(); };
+    m.writeEndIV = [](SanavoClass* r) { r->writeEndIV(); };
+    m.writeStartStep = [](SanavoClass* r, bool onlyValid) { r->writeStartStep(onlyValid); };
+    m.writeEndStep = [](SanavoClass* r, bool onlyValid) { r->writeEndStep(onlyValid); };
     return m;
 }
 

@@ -10,7 +10,9 @@ KELVO_SETTINGS_CLASS_DEF(SanavoSettings_Merge, RepairType::SanavoSettings_Merge)
 KELVO_SETTINGS_CLASS_DEF(SanavoSettings_AdvancedSweep, RepairType::SanavoSettings_AdvancedSweep)
 
 // The holders register their whole family, records first.
-KELVO_SETTINGS_CLASS_MEMBERS(SanavoSettings, RepairType::SanavoSettings)
+Type& SanavoSettings::classType = RepairType::SanavoSettings;
+int SanavoSettings::identCounter = 0;
+int SanavoSettings::liveCount = 0;
 void SanavoSettings::initClass() {
     SanavoSettings_Export::initClass();
     SanavoSettings_General::initClass();

@@ -7,6 +7,7 @@
 #include "sanavobuilding.h"
 #include "healresult.h"
 #include "sanavoclass.h"
+#include "scratchdirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -56,20 +57,14 @@ protected:
         startBrepHandlingLibrary();
         SanavoBuilding::initClass();
         LeakCheckedTest::SetUp();
-        char pattern[] = "/tmp/kelvo_ivfiles_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        previous = fs::current_path();
-        fs::current_path(dir);
-        fs::create_directory("_ivFiles");
+        scratch = std::make_unique<ScratchDirectory>(std::initializer_list<const char*>{"_ivFiles"});
     }
     void TearDown() override {
-        fs::current_path(previous);
-        fs::remove_all(dir);
+        scratch.reset();
         LeakCheckedTest::TearDown();
     }
 
-    fs::path dir, previous;
+    std::unique_ptr<ScratchDirectory> scratch;
 };
 
 TEST_F(IVObjectWriterFiles, EveryPresentBuildingIsWrittenInsideTheDirectory) {

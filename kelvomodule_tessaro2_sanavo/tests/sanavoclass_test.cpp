@@ -9,6 +9,7 @@
 #include "copyentity.h"
 #include "healresult.h"
 #include "ivobjectwriter.h"
+#include "repairblock.h"
 #include "repairrecords.h"
 #include "sanavobuilding.h"
 #include "settings.h"
@@ -89,61 +90,10 @@ TEST(SweepRoundLoop, RoundsThatAlwaysChangeStopAtTheBackstop) {
 // ---- The driver ---------------------------------------------------------------
 
 FeatureGeometry movedCube(double dx, double dy, double dz, int idOffset) {
-    FeatureGeometry g = unitCubeGeometry();
-    for (std::size_t i = 0; i < g.coordinates.size(); i += 3) {
-        g.coordinates[i] += dx;
-        g.coordinates[i + 1] += dy;
-        g.coordinates[i + 2] += dz;
-    }
-    for (int& id : g.pointIds) id += idOffset;
-    for (int& id : g.stream)
-        if (id >= 0) id += idOffset;
-    for (int& id : g.polygonIds) id += idOffset;
-    return g;
+    return movedGeometry(unitCubeGeometry(), dx, dy, dz, idOffset);
 }
 
-class SanavoTest : public LeakCheckedTest {
-protected:
-    void SetUp() override {
-        startBrepHandlingLibrary();
-        trackLiveCount<SanavoBuilding>("SanavoBuilding");
-        trackLiveCount<SanavoClass>("SanavoClass");
-        SanavoSettings::initClass();
-        SanavoBuilding::initClass();
-        SanavoClass::initClass();
-        LeakCheckedTest::SetUp();
-        repair = std::make_unique<SanavoClass>();
-        settings.attachTo(repair->getSettings());
-    }
-    void TearDown() override {
-        repair.reset();
-        features.clear();
-        LeakCheckedTest::TearDown();
-    }
-
-    HalvorFeature* addFeature(const FeatureGeometry& g, const std::string& name) {
-        features.push_back(makeFeature(g, name));
-        repair->addFeature(features.back().get());
-        return features.back().get();
-    }
-    HalvorFeature* addFeatureWithoutMesh(const std::string& name) {
-        features.push_back(std::make_unique<HalvorFeature>(name));
-        repair->addFeature(features.back().get());
-        return features.back().get();
-    }
-    int run() {
-        MaskedCapture capture;
-        const int result = repair->startSanavoMethod();
-        out = capture.out();
-        err = capture.err();
-        return result;
-    }
-
-    RepairRecords settings;
-    std::unique_ptr<SanavoClass> repair;
-    std::vector<std::unique_ptr<HalvorFeature>> features;
-    std::string out, err;
-};
+class SanavoTest : public RepairTest {};
 
 std::vector<double> pointsOf(const HalvorFeature* f) {
     std::vector<double> xyz;
@@ -384,9 +334,7 @@ TEST_F(SanavoTest, TheUnionBranchRunsItsStepsAndAbsorbedFeaturesLoseTheirPolygon
     EXPECT_EQ(repair->getFinalBodies().size(), 1u);
 
     HealResult* gone = repair->getHealResult(absorbed);
-    ASSERT_NE(gone, nullptr);
-    EXPECT_EQ(gone->getChangedOrAddedPolygonIds().size(), 6u);
-    for (int id : gone->getChangedOrAddedPolygonIds()) EXPECT_TRUE(gone->getChangedOrAddedPolygon(id).empty());
+    expectAllPolygonsDeleted(gone, 6);
     HealResult* kept = repair->getHealResult(keeper);
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->getChangedOrAddedPolygonIds().size(), 6u);

@@ -85,4 +85,28 @@ std::unique_ptr<FaceBody> makeTriangle(const FaceBody::CurveMaker& curve) {
                                       std::vector<std::vector<int>>{{0, 1, 2}}, Vector3d(0, 0, 1), curve);
 }
 
+Body* makeSliverPillow() {
+    Vertex* a = new Vertex(Point3d(0, 0, 0));
+    Vertex* b = new Vertex(Point3d(1, 0, 0));
+    Vertex* c = new Vertex(Point3d(0, 1, 0));
+    Edge* ab1 = makeStraightEdge(a, b);
+    Edge* ab2 = makeStraightEdge(a, b);
+    Edge* bc = makeStraightEdge(b, c);
+    Edge* ca = makeStraightEdge(c, a);
+    std::vector<CoEdge*> up{new CoEdge(ab1, Sense::FORWARD), new CoEdge(bc, Sense::FORWARD),
+                            new CoEdge(ca, Sense::FORWARD)};
+    std::vector<CoEdge*> down{new CoEdge(ca, Sense::REVERSED), new CoEdge(bc, Sense::REVERSED),
+                              new CoEdge(ab2, Sense::REVERSED)};
+    for (int i : {1, 2}) {
+        up[i]->setPartner(down[2 - i]);
+        down[2 - i]->setPartner(up[i]);
+    }
+    linkRing(up);
+    linkRing(down);
+    Face* top = new Face(makePlane(Point3d(0, 0, 0), Vector3d(0, 0, 1)), new Loop(up[0]), Sense::FORWARD);
+    Face* bottom = new Face(makePlane(Point3d(0, 0, 0), Vector3d(0, 0, -1)), new Loop(down[0]), Sense::FORWARD);
+    top->setNext(bottom);
+    return new Body(new Lump(new Shell(top)));
+}
+
 } // namespace KelvoTest

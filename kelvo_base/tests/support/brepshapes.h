@@ -56,6 +56,13 @@ std::unique_ptr<FaceBody> makeSquareWithHole(const FaceBody::CurveMaker& curve =
 // The triangle (0,0,0), (1,0,0), (0,1,0).
 std::unique_ptr<FaceBody> makeTriangle(const FaceBody::CurveMaker& curve = {});
 
+// A pillow of two triangles over (0,0,0) A, (1,0,0) B, (0,1,0) C, the first
+// facing +z, the second -z, partnered along B-C and C-A; their side A-B is
+// two edges, so the only rim is a sliver hole of two co-edges: A -> B on
+// the first face's first co-edge, B -> A on the second face's last. One
+// body, one shell; nothing holds it.
+Kelvo::Body* makeSliverPillow();
+
 } // namespace KelvoTest
 
 #endif

@@ -148,4 +148,22 @@ void buildQuadGrid(QueryBodyBuilder& builder, int count) {
     builder.build();
 }
 
+void buildPinchedTriangles(QueryBodyBuilder& builder) {
+    for (const Point3d& p : {Point3d(0, 0, 0), Point3d(1, 0, 0), Point3d(0, 1, 0), Point3d(-1, 0, 0), Point3d(0, -1, 0)})
+        builder.addVertex(p);
+    builder.addFace({{0, 1, 2}});
+    builder.addFace({{0, 3, 4}});
+    builder.build();
+}
+
+void buildBoxWithTurnedWall(QueryBodyBuilder& builder) {
+    for (int i = 0; i < 8; ++i) builder.addVertex(Point3d(i & 1, (i >> 1) & 1, (i >> 2) & 1));
+    builder.addFace({{0, 2, 3, 1}});
+    builder.addFace({{0, 1, 5, 4}});
+    builder.addFace({{2, 3, 7, 6}}); // turned round
+    builder.addFace({{0, 4, 6, 2}});
+    builder.addFace({{1, 3, 7, 5}});
+    builder.build();
+}
+
 } // namespace KelvoTest

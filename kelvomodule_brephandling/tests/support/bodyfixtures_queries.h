@@ -99,6 +99,15 @@ struct NurbsSquare {
 // A grid of `count` unit quads at z = 0, neighbours sharing their edges.
 void buildQuadGrid(QueryBodyBuilder& builder, int count);
 
+// Rims a hole closing must refuse, built into the builder's body:
+// triangles (0,1,2) and (0,3,4) at z = 0 touching at the origin (vertex
+// 0), so one rim passes it twice;
+void buildPinchedTriangles(QueryBodyBuilder& builder);
+// the unit box without its top (vertex i at (i & 1, i >> 1 & 1, i >> 2 &
+// 1)), its wall y = 1 turned round so that its top co-edge runs 7 -> 6
+// against the rest of the rim.
+void buildBoxWithTurnedWall(QueryBodyBuilder& builder);
+
 } // namespace KelvoTest
 
 #endif

@@ -1,9 +1,12 @@
 #include "brephandlingfixtures.h"
 
+#include "bodyintegritycheck.h"
 #include "brepobject_create.h"
 #include "coordinate3d.h"
 #include "lump.h"
 #include "shell.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <unordered_set>
@@ -109,6 +112,26 @@ Vertex* vertexAt(const Body* body, double x, double y, double z) {
         if (c && c->point.x == x && c->point.y == y && c->point.z == z) return v;
     }
     return nullptr;
+}
+
+void expectIntact(const Body* body, bool allowMissingPartner) {
+    BodyIntegrityCheck checker;
+    checker.allowMissingPartner = allowMissingPartner;
+    bool passed = false;
+    std::string findings;
+    {
+        StreamCapture capture;
+        passed = checker.checkBody(body);
+        findings = capture.out();
+    }
+    EXPECT_TRUE(passed) << findings;
+}
+
+std::string integrityFindings(const Body* body) {
+    BodyIntegrityCheck checker;
+    StreamCapture capture;
+    checker.checkBody(body);
+    return maskVolatile(capture.out());
 }
 
 } // namespace KelvoTest

@@ -71,6 +71,13 @@ std::vector<Kelvo::Vertex*> bodyVertices(const Kelvo::Body* body);
 // The vertex of the body whose point is (x, y, z), or null.
 Kelvo::Vertex* vertexAt(const Kelvo::Body* body, double x, double y, double z);
 
+// The body passes the integrity check, every co-edge partnered unless
+// `allowMissingPartner`; the findings are the failure message.
+void expectIntact(const Kelvo::Body* body, bool allowMissingPartner = false);
+// What the check writes about a body, masked: equal before and after an
+// edit that must change nothing, also for a body that fails.
+std::string integrityFindings(const Kelvo::Body* body);
+
 } // namespace KelvoTest
 
 #endif

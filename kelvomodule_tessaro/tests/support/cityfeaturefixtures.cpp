@@ -32,6 +32,26 @@ FeatureGeometry unitCubeGeometry() {
     };
 }
 
+FeatureGeometry unitCubeWithout(const std::set<int>& omitted, int lifted, double lift) {
+    const FeatureGeometry cube = unitCubeGeometry();
+    FeatureGeometry g = cube;
+    g.stream.clear();
+    g.polygonIds.clear();
+    std::size_t polygon = 0;
+    for (std::size_t i = 0; i < cube.stream.size(); ++polygon) {
+        std::size_t end = i + 1;
+        while (end < cube.stream.size() && cube.stream[end] != -1) ++end;
+        if (!omitted.count(cube.polygonIds[polygon])) {
+            g.stream.insert(g.stream.end(), cube.stream.begin() + i, cube.stream.begin() + end);
+            g.polygonIds.push_back(cube.polygonIds[polygon]);
+        }
+        i = end;
+    }
+    for (std::size_t p = 0; p < g.pointIds.size(); ++p)
+        if (g.pointIds[p] == lifted) g.coordinates[3 * p + 2] += lift;
+    return g;
+}
+
 FeatureGeometry twoTrianglesGeometry() {
     return {
         {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0},

@@ -9,6 +9,7 @@
 #include "kelvotestsupport.h"
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ struct FeatureGeometry {
 // at z = 1; six outward quads 201..206 (bottom, top, y = 0, y = 1, x = 0,
 // x = 1).
 FeatureGeometry unitCubeGeometry();
+// The unit cube without the listed polygons (holes in the body), with
+// point `lifted` raised by `lift`.
+FeatureGeometry unitCubeWithout(const std::set<int>& omitted, int lifted = 0, double lift = 0.0);
 // Points 1..4 at (0,0,0) (1,0,0) (0,1,0) (1,1,0); triangles 11 (1,2,3) and
 // 12 (3,2,4) share the side 2-3.
 FeatureGeometry twoTrianglesGeometry();

@@ -24,7 +24,8 @@ import java.util.stream.Stream;
  * Drives the native library as the host application does: start, version check, features
  * built from the sample buildings, identifier look-ups, points read back, the meshes
  * written as Open Inventor files, and a repair of all samples with every method off that
- * reports per building what changed.
+ * writes the run's files (the meshes, and the bodies before and after the repair as Open
+ * Inventor and STEP files) and reports per building what changed.
  *
  * <p>Arguments: the library's absolute path, the samples directory, the output directory.
  */
@@ -79,18 +80,26 @@ public final class KelvoDemo {
             features.add(feature);
         }
 
-        repairAllMethodsOff(buildings, features);
+        repairAllMethodsOff(buildings, features, output.resolve("repair"));
         for (long feature : features) {
             CppFeature.disposeCppFeature(feature);
         }
     }
 
-    /** Repairs every sample with all methods off and prints what changed in each building. */
-    static void repairAllMethodsOff(List<SampleBuilding> buildings, List<Long> features) {
+    /**
+     * Repairs every sample with all methods off, writes the run's files below {@code files} and
+     * prints what changed in each building.
+     */
+    static void repairAllMethodsOff(List<SampleBuilding> buildings, List<Long> features, Path files)
+            throws Exception {
+        // The library creates no directories: the host makes them.
+        Path mesh = Files.createDirectories(files.resolve("mesh"));
+        Path iv = Files.createDirectories(files.resolve("iv"));
+        Path step = Files.createDirectories(files.resolve("step"));
         long sanavo = Sanavo.createCppSanavo();
-        Sanavo.setSettingsExport(sanavo, SanavoSettingsExport.createCppClass(false, "MeshObject",
-                "./_meshFiles/", false, "IVObject", "./_ivFiles/", false, "STEPObject", "./_stepFiles/", false, "",
-                "", false, false, false, false, 0, 0, 0));
+        Sanavo.setSettingsExport(sanavo, SanavoSettingsExport.createCppClass(true, "MeshObject",
+                mesh.toAbsolutePath() + "/", true, "IVObject", iv.toAbsolutePath() + "/", true, "STEPObject",
+                step.toAbsolutePath() + "/", false, "", "", false, false, false, true, 0, 0, 0));
         Sanavo.setSettingsGeneral(sanavo,
                 SanavoSettingsGeneral.createCppClass(false, false, false, false, 0, false, false, 0, false, false));
         Sanavo.setSettingsBool(sanavo, SanavoSettingsBool.createCppClass(false, false, false, false, false, 0, false));
@@ -105,6 +114,12 @@ public final class KelvoDemo {
         boolean ran = Sanavo.applySanavoMethods(sanavo);
         System.out.println();
         System.out.println("Repair with every method off: " + (ran ? "done" : "failed"));
+        System.out.println("  meshes: " + mesh.resolve("MeshObject.iv").toAbsolutePath());
+        String[][] states = {{"before", "_Start"}, {"after", "_End"}};
+        for (String[] state : states) {
+            System.out.println("  bodies " + state[0] + ": " + iv.resolve("IVObject" + state[1] + ".iv").toAbsolutePath()
+                    + ", " + step.resolve("STEPObject" + state[1] + ".stp").toAbsolutePath());
+        }
         for (int i = 0; i < features.size(); i++) {
             SampleBuilding b = buildings.get(i);
             long result = Sanavo.getHealResult(sanavo, features.get(i));

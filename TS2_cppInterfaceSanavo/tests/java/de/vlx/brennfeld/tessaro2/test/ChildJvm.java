@@ -27,6 +27,7 @@ final class ChildJvm {
         cmd.add(java);
         cmd.add("-Xcheck:jni");
         cmd.add("-Dkelvo.library=" + System.getProperty("kelvo.library"));
+        cmd.add("-Dkelvo.samples=" + System.getProperty("kelvo.samples"));
         cmd.add("-cp");
         cmd.add(classPath);
         cmd.add(Scenarios.class.getName());

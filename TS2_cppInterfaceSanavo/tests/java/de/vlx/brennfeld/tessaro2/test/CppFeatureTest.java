@@ -82,6 +82,21 @@ class CppFeatureTest {
     }
 
     @Test
+    void pointsThatNoPolygonUsesComeBackInTheirPlace() {
+        double[] points = new double[CUBE_POINTS.length + 6];
+        System.arraycopy(CUBE_POINTS, 0, points, 3, CUBE_POINTS.length);
+        points[0] = 5;
+        points[1] = 6;
+        points[2] = 7;
+        points[points.length - 3] = -1;
+        points[points.length - 2] = -2;
+        points[points.length - 1] = -3;
+        int[] ids = {99, 10, 11, 12, 13, 14, 15, 16, 17, 98};
+        assertTrue(CppFeature.setGeometry(feature, 7, points, ids, CUBE_STREAM, CUBE_POLYGON_IDS));
+        assertArrayEquals(points, CppFeature.getPoints(feature));
+    }
+
+    @Test
     void unknownIdentifiersAndMissingGeometryRaise() {
         IllegalArgumentException noMesh = assertThrows(IllegalArgumentException.class,
                 () -> CppFeature.getCppPointId(feature, 10));

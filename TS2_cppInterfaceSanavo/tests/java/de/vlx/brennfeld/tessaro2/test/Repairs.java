@@ -45,6 +45,51 @@ final class Repairs {
         return f;
     }
 
+    /**
+     * The unit cube of {@link CppFeatureTest} stretched to the box from (x0, y0, z0) to (x1, y1, z1),
+     * its point and polygon identifiers raised by {@code idOffset}.
+     */
+    static long box(String name, double x0, double y0, double z0, double x1, double y1, double z1, int idOffset) {
+        double[] points = CppFeatureTest.CUBE_POINTS.clone();
+        double[] low = {x0, y0, z0};
+        double[] high = {x1, y1, z1};
+        for (int i = 0; i < points.length; i++) {
+            points[i] = points[i] == 0 ? low[i % 3] : high[i % 3];
+        }
+        int[] pointIds = CppFeatureTest.CUBE_POINT_IDS.clone();
+        for (int i = 0; i < pointIds.length; i++) {
+            pointIds[i] += idOffset;
+        }
+        int[] stream = CppFeatureTest.CUBE_STREAM.clone();
+        for (int i = 0; i < stream.length; i++) {
+            if (stream[i] >= 0) {
+                stream[i] += idOffset;
+            }
+        }
+        int[] polygonIds = CppFeatureTest.CUBE_POLYGON_IDS.clone();
+        for (int i = 0; i < polygonIds.length; i++) {
+            polygonIds[i] += idOffset;
+        }
+        long f = CppFeature.createCppFeature(name);
+        if (!CppFeature.setGeometry(f, 1, points, pointIds, stream, polygonIds)) {
+            throw new IllegalStateException("box " + name + " did not build");
+        }
+        return f;
+    }
+
+    /** A unit cube with its lower corner at (x, y, z). */
+    static long unitBox(String name, double x, double y, double z, int idOffset) {
+        return box(name, x, y, z, x + 1, y + 1, z + 1, idOffset);
+    }
+
+    /** A repair object with every method off but the union (and the Minkowski closing when asked). */
+    static long unionOnly(boolean verbose, boolean minkowski, double cubeSize) {
+        long s = allOff(false, 0, 0, 0);
+        Sanavo.setSettingsBool(s, SanavoSettingsBool.createCppClass(true, verbose, false, minkowski, false, cubeSize,
+                false));
+        return s;
+    }
+
     static long exportRecord(boolean keepTranslation, double x, double y, double z) {
         return SanavoSettingsExport.createCppClass(false, "MeshObject", "./_meshFiles/", false, "IVObject",
                 "./_ivFiles/", false, "STEPObject", "./_stepFiles/", false, "", "", false, keepTranslation,

@@ -19,11 +19,15 @@ import de.vlx.brennfeld.tessaro2.connect.kelvo.SanavoSettingsExport;
 import de.vlx.brennfeld.tessaro2.connect.kelvo.SanavoSettingsGeneral;
 import de.vlx.brennfeld.tessaro2.connect.kelvo.SanavoSettingsMerge;
 import de.vlx.brennfeld.tessaro2.demo.SampleBuilding;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.Arrays;
+import java.util.Comparator;
 import java.util.HashMap;
 import java.util.Map;
 import java.util.function.LongConsumer;
+import java.util.stream.Stream;
 import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
 
@@ -262,6 +266,51 @@ class SanavoTest {
         assertEquals(0, Sanavo.getHealResult(s, kept));
         assertThrows(NativePointerCastException.class, () -> Sanavo.addFeature(s, gone));
         CppFeature.disposeCppFeature(kept);
+    }
+
+    static String text(Path file) throws Exception {
+        return Files.readString(file, StandardCharsets.ISO_8859_1);
+    }
+
+    static int count(String text, String part) {
+        int n = 0;
+        for (int at = text.indexOf(part); at >= 0; at = text.indexOf(part, at + 1)) {
+            n++;
+        }
+        return n;
+    }
+
+    @Test
+    void theRunWritesTheMeshAndTheBodiesBeforeAndAfterAsInventorAndStepFiles() throws Exception {
+        Path out = Path.of("repair-output");
+        if (Files.exists(out)) {
+            try (Stream<Path> old = Files.walk(out)) {
+                old.sorted(Comparator.reverseOrder()).forEach(p -> p.toFile().delete());
+            }
+        }
+        ChildJvm child = ChildJvm.run("repair-files");
+        assertTrue(child.out.endsWith("RESULT true\n"), child.out);
+        assertTrue(child.out.contains("\nWRITE MESH START\nWRITE MESH END\nWRITE IV START\n"), child.out);
+        assertTrue(child.out.contains("\nWRITE IV END\nWRITE STEP START\nWRITE STEP END\n"),
+                "nothing of OpenCASCADE's between the STEP lines: " + child.out);
+        assertTrue(child.out.contains(" Comparative compilation of all buildings \n"), child.out);
+        assertEquals("", child.err);
+
+        String[] inventor = {"mesh/Mesh.iv", "iv/Bodies_Start.iv", "iv/Bodies_End.iv"};
+        for (String name : inventor) {
+            String read = CppFeatureTest.readWithCoin(out.resolve(name));
+            assertTrue(read.startsWith("OK "), name + ": " + read);
+        }
+        assertTrue(CppFeatureTest.readWithCoin(Path.of("_ivFiles/randomBuilding_comparison__.iv")).startsWith("OK "));
+        // One solid per building; with every method off both states hold the same faces.
+        String start = text(out.resolve("step/Bodies_Start.stp"));
+        String end = text(out.resolve("step/Bodies_End.stp"));
+        for (String step : new String[] {start, end}) {
+            assertTrue(step.startsWith("ISO-10303-21;"), step);
+            assertEquals(2, count(step, "MANIFOLD_SOLID_BREP"));
+        }
+        assertTrue(count(start, "ADVANCED_FACE") > 0);
+        assertEquals(count(start, "ADVANCED_FACE"), count(end, "ADVANCED_FACE"));
     }
 
     @Test

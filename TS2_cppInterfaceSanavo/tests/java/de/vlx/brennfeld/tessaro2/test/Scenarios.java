@@ -8,6 +8,8 @@ import de.vlx.brennfeld.tessaro2.connect.kelvo.CppPolygonHealing;
 import de.vlx.brennfeld.tessaro2.connect.kelvo.CppPolygonChecks;
 import de.vlx.brennfeld.tessaro2.connect.kelvo.NativePointerCastException;
 import de.vlx.brennfeld.tessaro2.connect.kelvo.Sanavo;
+import de.vlx.brennfeld.tessaro2.connect.kelvo.SanavoSettingsExport;
+import de.vlx.brennfeld.tessaro2.connect.kelvo.SanavoSettingsGeneral;
 import de.vlx.brennfeld.tessaro2.util.CreateCppHeaderFiles4TS;
 
 /**
@@ -179,6 +181,18 @@ public final class Scenarios {
             case "missing-class":
                 report(() -> CppInitializer.checkVersions("17"));
                 break;
+            case "heal-solid-not-closed":
+                CppInitializer.initCppLibrary();
+                for (Solids.Geometry g : new Solids.Geometry[] {Solids.cube(java.util.Set.of(), 0, 0),
+                        Solids.cubesOnOneEdge()}) {
+                    long f = g.feature("HOLES");
+                    System.out.flush();
+                    long result = CppPolygonHealing.healSolidNotClosed(f);
+                    System.out.println("RESULT " + CppHealResult.getChangedOrAddedPolygonIds(result).length);
+                    CppHealResult.delete(result);
+                    CppFeature.disposeCppFeature(f);
+                }
+                break;
             case "print-and-unwritable-path": {
                 CppInitializer.initCppLibrary();
                 long f = CppFeature.createCppFeature("printed");
@@ -219,6 +233,39 @@ public final class Scenarios {
                 CppFeature.disposeCppFeature(f);
                 break;
             }
+            case "repair-files": {
+                // The run's files go below ./repair-output; the comparison
+                // writes its marked bodies into ./_ivFiles.
+                CppInitializer.initCppLibrary();
+                try {
+                    for (String d : new String[] {"repair-output/mesh", "repair-output/iv", "repair-output/step",
+                                                  "_ivFiles"}) {
+                        java.nio.file.Files.createDirectories(java.nio.file.Path.of(d));
+                    }
+                    long s = Repairs.allOff(false, 0, 0, 0);
+                    Sanavo.setSettingsExport(s, SanavoSettingsExport.createCppClass(true, "Mesh",
+                            "repair-output/mesh/", true, "Bodies", "repair-output/iv/", true, "Bodies",
+                            "repair-output/step/", false, "", "", false, false, false, true, 0, 0, 0));
+                    Sanavo.setSettingsGeneral(s, SanavoSettingsGeneral.createCppClass(false, false, true, false, 0,
+                            true, false, 0, true, true));
+                    for (String sample : new String[] {"gable_house.txt", "courtyard_block.txt"}) {
+                        Sanavo.addFeature(s, Repairs.sample(sample));
+                    }
+                    System.out.flush();
+                    report(() -> Sanavo.applySanavoMethods(s));
+                } catch (java.io.IOException e) {
+                    System.out.println("RESULT " + e);
+                }
+                break;
+            }
+            case "union-chain":
+                CppInitializer.initCppLibrary();
+                UnionTest.chainScenario();
+                break;
+            case "union-invalid":
+                CppInitializer.initCppLibrary();
+                UnionTest.invalidScenario();
+                break;
             case "handle-before-init":
                 report(() -> CppFeature.setLoD(CppFeature.createCppFeature("early"), 2));
                 break;
