@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <unordered_set>
 
@@ -501,19 +502,24 @@ FaceList getCommonNeighbourFaces(const Face* face1, const Face* face2) {
 FaceList getAllEmbeddedConnectedFaces(const Face* face, double angleTolerance) {
     FaceList result;
     if (!face) return result;
+    const Vector3d normal = getGmPlane(face).norm;
     // Both rings are compared in one plane: the fit through all of the
     // face's points, so a face that is not quite planar still compares.
+    // Made once a neighbour faces away: most faces have none.
     GmPlane fitted;
-    fitToPlaneOrthogonal(getAllPointsForFace(face), fitted);
-    PolygonNs* outer = createPolygonFromLoop(face->getLoop());
-    const EntityRef holdOuter(outer);
-    projectPolygonOntoPlane(outer, fitted);
-    const Vector3d normal = getGmPlane(face).norm;
+    PolygonNs* outer = nullptr;
+    std::unique_ptr<EntityRef> holdOuter;
     IntersectPlanarPolygons intersection;
     intersection.eps = 0.1;
     intersection.colinearEps = 1.0 - std::cos(0.01);
     for (Face* neighbour : getVertexNeighbourFaces(face)) {
         if (!(calcAngleBetweenVectors(normal, getGmPlane(neighbour).norm) > 180.0 - angleTolerance)) continue;
+        if (!outer) {
+            fitToPlaneOrthogonal(getAllPointsForFace(face), fitted);
+            outer = createPolygonFromLoop(face->getLoop());
+            holdOuter = std::make_unique<EntityRef>(outer);
+            projectPolygonOntoPlane(outer, fitted);
+        }
         PolygonNs* inner = createPolygonFromLoop(neighbour->getLoop());
         const EntityRef holdInner(inner);
         projectPolygonOntoPlane(inner, fitted);

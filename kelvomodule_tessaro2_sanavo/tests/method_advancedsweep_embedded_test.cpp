@@ -44,6 +44,28 @@ std::vector<Point3d> outerRing(const Face* face) {
     return ring;
 }
 
+// A building, its faces as built, and a sweep on it; `run` runs the step
+// with both streams captured.
+struct EmbeddedStep {
+    EmbeddedStep(const FeatureGeometry& g, SanavoSettings* holder, IVObjectWriter* writer,
+                 const std::string& name = "B")
+        : building(g, name), faces(bodyFaces(building.body())), sweep(building.building, holder, writer) {}
+
+    bool run() {
+        MaskedCapture capture;
+        const bool handled = sweep.handleEmbeddedFaces(building.body());
+        out = capture.out();
+        err = capture.err();
+        return handled;
+    }
+    Body* body() const { return building.body(); }
+
+    RepairBuilding building;
+    const std::vector<Face*> faces;
+    Method_AdvancedSweep sweep;
+    std::string out, err;
+};
+
 class EmbeddedFaceStepTest : public RepairMethodTest {
 protected:
     void SetUp() override {
@@ -71,23 +93,19 @@ TEST_F(EmbeddedFaceStepTest, Case1DropsTheCommonEdgeFromBothFaces) {
         SCOPED_TRACE(start);
         FoldedPrism fold;
         fold.embeddedStart = start;
-        RepairBuilding b(fold.geometry());
-        const std::vector<Face*> faces = bodyFaces(b.body());
-        Face* top = faces[foldTop];
-        Face* bottom = faces[foldBottom];
+        EmbeddedStep step(fold.geometry(), &holder, &writer);
+        Face* top = step.faces[foldTop];
+        Face* bottom = step.faces[foldBottom];
         Edge* common = getCommonEdgesOfFaces(top, bottom).at(0);
         const EntityRef holdCommon(common);
-        Method_AdvancedSweep sweep(b.building, &holder, &writer);
-        MaskedCapture capture;
-        EXPECT_TRUE(sweep.handleEmbeddedFaces(b.body()));
-        const std::string out = capture.out();
-        EXPECT_EQ(capture.err(), "");
-        EXPECT_EQ(countOf(out, "  face contains edge : case 1\n"), 1) << out;
-        EXPECT_EQ(countOf(out, "  no edge with same direction found : case 3\n"), 2) << out;
-        EXPECT_EQ(countOf(out, "case 2"), 0);
-        EXPECT_FALSE(inBody(b.body(), bottom));
+        EXPECT_TRUE(step.run());
+        EXPECT_EQ(step.err, "");
+        EXPECT_EQ(countOf(step.out, "  face contains edge : case 1\n"), 1) << step.out;
+        EXPECT_EQ(countOf(step.out, "  no edge with same direction found : case 3\n"), 2) << step.out;
+        EXPECT_EQ(countOf(step.out, "case 2"), 0);
+        EXPECT_FALSE(inBody(step.body(), bottom));
         EXPECT_TRUE(common->getCoEdges().empty()) << "both co-edges of the common edge are gone";
-        EXPECT_EQ(sweep.surroundingFaces, FaceList{top});
+        EXPECT_EQ(step.sweep.surroundingFaces, FaceList{top});
         // The arm's top now runs around the prism's foot: (1,1) -> (2,2) -> (3,1).
         const std::vector<Point3d> ring = outerRing(top);
         ASSERT_EQ(ring.size(), 7u);
@@ -96,7 +114,7 @@ TEST_F(EmbeddedFaceStepTest, Case1DropsTheCommonEdgeFromBothFaces) {
         const std::size_t i = u - ring.begin();
         EXPECT_EQ(ring[(i + 1) % 7], Point3d(2, 2, 1));
         EXPECT_EQ(ring[(i + 2) % 7], Point3d(3, 1, 1));
-        expectSound(b.body());
+        expectSound(step.body());
     }
 }
 
@@ -107,21 +125,18 @@ TEST_F(EmbeddedFaceStepTest, Case3LinksTheFaceIntoTheOuterLoopAtTheCommonCorner)
         SCOPED_TRACE(start);
         CornerTower tower;
         tower.embeddedStart = start;
-        RepairBuilding b(tower.geometry());
-        const std::vector<Face*> faces = bodyFaces(b.body());
-        Method_AdvancedSweep sweep(b.building, &holder, &writer);
-        MaskedCapture capture;
-        EXPECT_TRUE(sweep.handleEmbeddedFaces(b.body()));
-        EXPECT_EQ(capture.err(), "");
-        EXPECT_EQ(countOf(capture.out(), "  no edge with same direction found : case 3\n"), 3);
-        EXPECT_EQ(countOf(capture.out(), "case 1") + countOf(capture.out(), "case 2"), 0);
-        EXPECT_FALSE(inBody(b.body(), faces[towerBottom]));
-        EXPECT_EQ(bodyFaces(b.body()).size(), faces.size() - 1);
+        EmbeddedStep step(tower.geometry(), &holder, &writer);
+        EXPECT_TRUE(step.run());
+        EXPECT_EQ(step.err, "");
+        EXPECT_EQ(countOf(step.out, "  no edge with same direction found : case 3\n"), 3);
+        EXPECT_EQ(countOf(step.out, "case 1") + countOf(step.out, "case 2"), 0);
+        EXPECT_FALSE(inBody(step.body(), step.faces[towerBottom]));
+        EXPECT_EQ(bodyFaces(step.body()).size(), step.faces.size() - 1);
         // The top runs into the tower's foot at the corner and back out.
-        const std::vector<Point3d> ring = outerRing(faces[towerTop]);
+        const std::vector<Point3d> ring = outerRing(step.faces[towerTop]);
         ASSERT_EQ(ring.size(), 7u);
         EXPECT_EQ(std::count(ring.begin(), ring.end(), Point3d(0, 0, 1)), 2);
-        expectSound(b.body());
+        expectSound(step.body());
     }
 }
 
@@ -134,15 +149,13 @@ TEST_F(EmbeddedFaceStepTest, AnEdgeAlongAnEdgeOfTheSurroundingFaceIsCase2UpToFiv
         SCOPED_TRACE(c.angle);
         CornerTower tower;
         tower.oAngle = c.angle;
-        RepairBuilding b(tower.geometry());
-        const std::vector<Face*> faces = bodyFaces(b.body());
+        EmbeddedStep step(tower.geometry(), &holder, &writer);
+        const std::vector<Face*>& faces = step.faces;
         Face* front = faces[towerFront];
-        Method_AdvancedSweep sweep(b.building, &holder, &writer);
-        MaskedCapture capture;
-        EXPECT_TRUE(sweep.handleEmbeddedFaces(b.body()));
-        EXPECT_EQ(capture.err(), "");
-        EXPECT_EQ(countOf(capture.out(), "  edges parallel : case 2\n"), c.case2) << capture.out();
-        EXPECT_EQ(countOf(capture.out(), "  no edge with same direction found : case 3\n"), c.case3);
+        EXPECT_TRUE(step.run());
+        EXPECT_EQ(step.err, "");
+        EXPECT_EQ(countOf(step.out, "  edges parallel : case 2\n"), c.case2) << step.out;
+        EXPECT_EQ(countOf(step.out, "  no edge with same direction found : case 3\n"), c.case3);
         if (c.case2) {
             // The front wall took over the tower's edge from the corner; the
             // top's edge along it now begins at the tower's corner and its
@@ -159,7 +172,7 @@ TEST_F(EmbeddedFaceStepTest, AnEdgeAlongAnEdgeOfTheSurroundingFaceIsCase2UpToFiv
             EXPECT_EQ(outerRing(front).size(), 4u);
             EXPECT_EQ(outerRing(faces[towerTop]).size(), 7u);
         }
-        expectSound(b.body());
+        expectSound(step.body());
     }
 }
 
@@ -175,15 +188,12 @@ TEST_F(EmbeddedFaceStepTest, FoundWithinOneDegreeOfFacingAway) {
         SCOPED_TRACE(c.tilt);
         CornerTower tower;
         tower.tiltDegrees = c.tilt;
-        RepairBuilding b(tower.geometry());
-        const std::vector<Face*> faces = bodyFaces(b.body());
-        Method_AdvancedSweep sweep(b.building, &holder, &writer);
-        MaskedCapture capture;
-        EXPECT_EQ(sweep.handleEmbeddedFaces(b.body()), c.handled);
-        EXPECT_EQ(capture.err(), "");
-        EXPECT_EQ(inBody(b.body(), faces[towerBottom]), !c.handled);
-        EXPECT_EQ(sweep.surroundingFaces.size(), c.handled ? 1u : 0u);
-        expectSound(b.body());
+        EmbeddedStep step(tower.geometry(), &holder, &writer);
+        EXPECT_EQ(step.run(), c.handled);
+        EXPECT_EQ(step.err, "");
+        EXPECT_EQ(inBody(step.body(), step.faces[towerBottom]), !c.handled);
+        EXPECT_EQ(step.sweep.surroundingFaces.size(), c.handled ? 1u : 0u);
+        expectSound(step.body());
     }
 }
 
@@ -192,36 +202,29 @@ TEST_F(EmbeddedFaceStepTest, ATriangleAsCommonNeighbourBlocksTheHandling) {
     // triangle it keeps G in place; with a fourth corner it does not.
     for (bool quad : {false, true}) {
         SCOPED_TRACE(quad);
-        RepairBuilding b(sliverNeighbourGeometry(quad));
-        const std::vector<Face*> faces = bodyFaces(b.body());
-        Face* f = faces[0];
-        Face* g = faces[1];
-        ASSERT_EQ(getCommonNeighbourFaces(f, g), FaceList{faces[2]});
-        Method_AdvancedSweep sweep(b.building, &holder, &writer);
-        MaskedCapture capture;
-        sweep.handleEmbeddedFaces(b.body());
-        EXPECT_EQ(capture.err(), "");
-        EXPECT_EQ(inBody(b.body(), g), !quad);
-        expectChecked(b.body());
+        EmbeddedStep step(sliverNeighbourGeometry(quad), &holder, &writer);
+        Face* g = step.faces[1];
+        ASSERT_EQ(getCommonNeighbourFaces(step.faces[0], g), FaceList{step.faces[2]});
+        step.run();
+        EXPECT_EQ(step.err, "");
+        EXPECT_EQ(inBody(step.body(), g), !quad);
+        expectChecked(step.body());
     }
 }
 
 TEST_F(EmbeddedFaceStepTest, AFaceWithAHoleIsLeftInPlace) {
     CornerTower tower;
     tower.hole = true;
-    RepairBuilding b(tower.geometry());
-    const std::vector<Face*> faces = bodyFaces(b.body());
-    ASSERT_EQ(getAllEmbeddedConnectedFaces(faces[towerTop], 1.0), FaceList{faces[towerBottom]});
-    const std::size_t coEdges = bodyCoEdges(b.body()).size();
-    Method_AdvancedSweep sweep(b.building, &holder, &writer);
-    MaskedCapture capture;
-    EXPECT_FALSE(sweep.handleEmbeddedFaces(b.body()));
-    EXPECT_EQ(capture.err(), "");
-    EXPECT_EQ(capture.out(), "");
-    EXPECT_EQ(bodyFaces(b.body()), faces);
-    EXPECT_EQ(bodyCoEdges(b.body()).size(), coEdges);
-    EXPECT_TRUE(sweep.surroundingFaces.empty());
-    expectSound(b.body());
+    EmbeddedStep step(tower.geometry(), &holder, &writer);
+    ASSERT_EQ(getAllEmbeddedConnectedFaces(step.faces[towerTop], 1.0), FaceList{step.faces[towerBottom]});
+    const std::size_t coEdges = bodyCoEdges(step.body()).size();
+    EXPECT_FALSE(step.run());
+    EXPECT_EQ(step.err, "");
+    EXPECT_EQ(step.out, "");
+    EXPECT_EQ(bodyFaces(step.body()), step.faces);
+    EXPECT_EQ(bodyCoEdges(step.body()).size(), coEdges);
+    EXPECT_TRUE(step.sweep.surroundingFaces.empty());
+    expectSound(step.body());
 }
 
 TEST_F(EmbeddedFaceStepTest, TheEmbeddedFaceAsSuccessorIsSkippedAndTheWalkGoesOn) {
@@ -232,30 +235,26 @@ TEST_F(EmbeddedFaceStepTest, TheEmbeddedFaceAsSuccessorIsSkippedAndTheWalkGoesOn
     second.xOffset = 10;
     first.addTo(model);
     second.addTo(model);
-    RepairBuilding b(model.geometry());
-    const std::vector<Face*> faces = bodyFaces(b.body());
+    EmbeddedStep step(model.geometry(), &holder, &writer);
+    const std::vector<Face*>& faces = step.faces;
     const std::size_t perTower = faces.size() / 2;
     ASSERT_EQ(faces[0]->getNext(), faces[1]);
-    Method_AdvancedSweep sweep(b.building, &holder, &writer);
-    MaskedCapture capture;
-    EXPECT_TRUE(sweep.handleEmbeddedFaces(b.body()));
-    EXPECT_EQ(capture.err(), "");
-    EXPECT_EQ(countOf(capture.out(), "  HANDLE EMBEDDED FACE FOR FACE "), 2);
-    EXPECT_EQ(bodyFaces(b.body()).size(), faces.size() - 2);
+    EXPECT_TRUE(step.run());
+    EXPECT_EQ(step.err, "");
+    EXPECT_EQ(countOf(step.out, "  HANDLE EMBEDDED FACE FOR FACE "), 2);
+    EXPECT_EQ(bodyFaces(step.body()).size(), faces.size() - 2);
     EXPECT_EQ(faces[0]->getNext(), faces[2]);
-    EXPECT_EQ(sweep.surroundingFaces, (FaceList{faces[0], faces[perTower]}));
-    expectSound(b.body());
+    EXPECT_EQ(step.sweep.surroundingFaces, (FaceList{faces[0], faces[perTower]}));
+    expectSound(step.body());
 }
 
 // ---------------------------------------------------------------------------
 // Lines, files and failures.
 
 TEST_F(EmbeddedFaceStepTest, TheTraceNamesEveryMove) {
-    RepairBuilding b(FoldedPrism().geometry());
-    Method_AdvancedSweep sweep(b.building, &holder, &writer);
-    MaskedCapture capture;
-    sweep.handleEmbeddedFaces(b.body());
-    EXPECT_EQ(capture.out(),
+    EmbeddedStep step(FoldedPrism().geometry(), &holder, &writer);
+    step.run();
+    EXPECT_EQ(step.out,
               "\n\n"
               "  HANDLE EMBEDDED FACE FOR FACE ADDR AND FACE ADDR\n"
               "  face contains edge : case 1\n"
@@ -269,30 +268,26 @@ TEST_F(EmbeddedFaceStepTest, TheTraceNamesEveryMove) {
 
     // Without the verbose switch nothing is written.
     records.sweep.verbose = false;
-    RepairBuilding quiet(FoldedPrism().geometry());
-    Method_AdvancedSweep silent(quiet.building, &holder, &writer);
-    MaskedCapture nothing;
-    EXPECT_TRUE(silent.handleEmbeddedFaces(quiet.body()));
-    EXPECT_EQ(nothing.out(), "");
+    EmbeddedStep quiet(FoldedPrism().geometry(), &holder, &writer);
+    EXPECT_TRUE(quiet.run());
+    EXPECT_EQ(quiet.out, "");
 }
 
 TEST_F(EmbeddedFaceStepTest, TheDebugFilesShowTheSurroundingAndTheEmbeddedFace) {
     IVDirectory dir;
     records.sweep.writeDebugIV = true;
     records.sweep.verbose = false;
-    RepairBuilding b(CornerTower().geometry(), "T");
     writer.appendTag("s");
     writer.setRound(3);
-    Method_AdvancedSweep sweep(b.building, &holder, &writer);
-    MaskedCapture capture;
-    EXPECT_TRUE(sweep.handleEmbeddedFaces(b.body()));
+    EmbeddedStep step(CornerTower().geometry(), &holder, &writer, "T");
+    EXPECT_TRUE(step.run());
     EXPECT_EQ(dir.files(), (std::vector<std::string>{"T_s_3___4(embeddedFaces)_EmbeddedFace",
                                                      "T_s_3___4(embeddedFaces)_Surrounding"}));
     // The copies went with the files; the handled face stays listed.
-    EXPECT_TRUE(sweep.embeddedVertexCopies.empty());
-    EXPECT_EQ(sweep.surroundingFaces, FaceList{bodyFaces(b.body())[towerTop]});
-    EXPECT_EQ(sweep.checker->buildingName, "T_s_3_");
-    expectSound(b.body());
+    EXPECT_TRUE(step.sweep.embeddedVertexCopies.empty());
+    EXPECT_EQ(step.sweep.surroundingFaces, FaceList{step.faces[towerTop]});
+    EXPECT_EQ(step.sweep.checker->buildingName, "T_s_3_");
+    expectSound(step.body());
 }
 
 TEST_F(EmbeddedFaceStepTest, FacesThatLeftTheShellArePrunedFromTheList) {

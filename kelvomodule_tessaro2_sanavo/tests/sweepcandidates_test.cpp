@@ -72,6 +72,21 @@ const std::vector<Case>& cases() {
     return table;
 }
 
+// Makes the table's candidates in order (`fill` writes a row into one),
+// sorts them, and returns where each candidate made ended up.
+template <class Struct, class Fill, class Sort>
+std::vector<int> ranked(const Case& c, Fill fill, Sort sort) {
+    std::vector<std::unique_ptr<Struct>> list;
+    std::vector<const void*> made;
+    for (const Row& r : c.rows) {
+        list.push_back(std::make_unique<Struct>());
+        fill(*list.back(), r);
+        made.push_back(list.back().get());
+    }
+    sort(list);
+    return creationOrder(list, made);
+}
+
 TEST_F(SweepCandidatesTest, PlaneProposalsRankAreaThenMinEdgeLengthThenDistance) {
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.what);
@@ -81,35 +96,14 @@ TEST_F(SweepCandidatesTest, PlaneProposalsRankAreaThenMinEdgeLengthThenDistance)
         settings.sortPlaneByFaceArea = c.byArea;
         // The rotation's switches must not reach the plane shift.
         settings.sortRotateByMovementDistance = settings.sortRotateByAngle = settings.sortRotateByFaceArea = true;
-        SweepPlaneDistanceList list;
-        std::vector<const void*> made;
-        for (const Row& r : c.rows) {
-            auto p = std::make_unique<SweepPlaneDistanceStruct>();
-            p->face = face(r.faceIndex);
-            p->dist = r.first;
-            p->minEdgeLength = r.second;
-            made.push_back(p.get());
-            list.push_back(std::move(p));
-        }
-        sortSweepPlaneStructs(list, settings);
-        EXPECT_EQ(creationOrder(list, made), c.expected);
+        const auto fill = [this](SweepPlaneDistanceStruct& p, const Row& r) {
+            p.face = face(r.faceIndex);
+            p.dist = r.first;
+            p.minEdgeLength = r.second;
+        };
+        const auto sort = [&settings](SweepPlaneDistanceList& l) { sortSweepPlaneStructs(l, settings); };
+        EXPECT_EQ(ranked<SweepPlaneDistanceStruct>(c, fill, sort), c.expected);
     }
-}
-
-TEST_F(SweepCandidatesTest, AKeyThatComparesWithNothingLosesNoCandidate) {
-    SanavoSettings_AdvancedSweep settings;
-    settings.sortPlaneByDistance = true;
-    SweepPlaneDistanceList list;
-    std::vector<const void*> made;
-    for (double d : {std::numeric_limits<double>::quiet_NaN(), 1.0, 0.0, 2.0}) {
-        list.push_back(std::make_unique<SweepPlaneDistanceStruct>());
-        list.back()->dist = d;
-        made.push_back(list.back().get());
-    }
-    sortSweepPlaneStructs(list, settings);
-    std::vector<int> order = creationOrder(list, made);
-    std::sort(order.begin(), order.end());
-    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3}));
 }
 
 TEST_F(SweepCandidatesTest, RotationCandidatesRankAreaThenAngleThenDistance) {
@@ -120,19 +114,26 @@ TEST_F(SweepCandidatesTest, RotationCandidatesRankAreaThenAngleThenDistance) {
         settings.sortRotateByAngle = c.bySecond;
         settings.sortRotateByFaceArea = c.byArea;
         settings.sortPlaneByDistance = settings.sortPlaneByMinEdgeLength = settings.sortPlaneByFaceArea = true;
-        SweepRotateDistanceList list;
-        std::vector<const void*> made;
-        for (const Row& r : c.rows) {
-            auto p = std::make_unique<SweepRotateDistanceStruct>();
-            p->face = face(r.faceIndex);
-            p->dist = r.first;
-            p->angle = r.second;
-            made.push_back(p.get());
-            list.push_back(std::move(p));
-        }
-        sortSweepRotateStructs(list, settings);
-        EXPECT_EQ(creationOrder(list, made), c.expected);
+        const auto fill = [this](SweepRotateDistanceStruct& p, const Row& r) {
+            p.face = face(r.faceIndex);
+            p.dist = r.first;
+            p.angle = r.second;
+        };
+        const auto sort = [&settings](SweepRotateDistanceList& l) { sortSweepRotateStructs(l, settings); };
+        EXPECT_EQ(ranked<SweepRotateDistanceStruct>(c, fill, sort), c.expected);
     }
+}
+
+TEST_F(SweepCandidatesTest, AKeyThatComparesWithNothingLosesNoCandidate) {
+    SanavoSettings_AdvancedSweep settings;
+    settings.sortPlaneByDistance = true;
+    const Case c = {"NaN", true, false, false,
+                    {{0, std::numeric_limits<double>::quiet_NaN(), 0}, {0, 1, 0}, {0, 0, 0}, {0, 2, 0}}, {}};
+    std::vector<int> order = ranked<SweepPlaneDistanceStruct>(
+        c, [](SweepPlaneDistanceStruct& p, const Row& r) { p.dist = r.first; },
+        [&settings](SweepPlaneDistanceList& l) { sortSweepPlaneStructs(l, settings); });
+    std::sort(order.begin(), order.end());
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3}));
 }
 
 } // namespace
