@@ -23,7 +23,7 @@ import java.util.stream.Stream;
 /**
  * Drives the native library as the host application does: start, version check, features
  * built from the sample buildings, identifier look-ups, points read back, the meshes
- * written as Open Inventor files, and a repair of all samples with every method off that
+ * written as Open Inventor files, and a repair of all samples with every method on that
  * writes the run's files (the meshes, and the bodies before and after the repair as Open
  * Inventor and STEP files) and reports per building what changed.
  *
@@ -80,17 +80,18 @@ public final class KelvoDemo {
             features.add(feature);
         }
 
-        repairAllMethodsOff(buildings, features, output.resolve("repair"));
+        repairAll(buildings, features, output.resolve("repair"));
         for (long feature : features) {
             CppFeature.disposeCppFeature(feature);
         }
     }
 
     /**
-     * Repairs every sample with all methods off, writes the run's files below {@code files} and
+     * Repairs every sample with planarity, merge and collapse, both sweeps, the union and the hole
+     * closing on, writes the run's files below {@code files} and
      * prints what changed in each building.
      */
-    static void repairAllMethodsOff(List<SampleBuilding> buildings, List<Long> features, Path files)
+    static void repairAll(List<SampleBuilding> buildings, List<Long> features, Path files)
             throws Exception {
         // The library creates no directories: the host makes them.
         Path mesh = Files.createDirectories(files.resolve("mesh"));
@@ -102,10 +103,10 @@ public final class KelvoDemo {
                 step.toAbsolutePath() + "/", false, "", "", false, false, false, true, 0, 0, 0));
         Sanavo.setSettingsGeneral(sanavo,
                 SanavoSettingsGeneral.createCppClass(false, false, false, false, 0, false, false, 0, false, false));
-        Sanavo.setSettingsBool(sanavo, SanavoSettingsBool.createCppClass(false, false, false, false, false, 0, false));
-        Sanavo.setSettingsMerge(sanavo, SanavoSettingsMerge.createCppClass(false, false, false, 0.01, 1.0));
+        Sanavo.setSettingsBool(sanavo, SanavoSettingsBool.createCppClass(true, false, false, false, false, 0, false));
+        Sanavo.setSettingsMerge(sanavo, SanavoSettingsMerge.createCppClass(true, false, false, 0.01, 1.0));
         Sanavo.setSettingsAdvancedSweep(sanavo, SanavoSettingsAdvancedSweep.createCppClass(false, false, false,
-                0.5, 0.5, 0.001, false, true, 0.001, false, false, false, false, false, false, false, 5.0, false,
+                0.5, 0.5, 0.001, true, true, 0.0001, true, false, false, false, false, false, true, 5.0, false,
                 false, false));
         for (long feature : features) {
             Sanavo.addFeature(sanavo, feature);
@@ -113,7 +114,7 @@ public final class KelvoDemo {
         // The run's own progress lines go to standard output before the summary.
         boolean ran = Sanavo.applySanavoMethods(sanavo);
         System.out.println();
-        System.out.println("Repair with every method off: " + (ran ? "done" : "failed"));
+        System.out.println("Repair: " + (ran ? "done" : "failed"));
         System.out.println("  meshes: " + mesh.resolve("MeshObject.iv").toAbsolutePath());
         String[][] states = {{"before", "_Start"}, {"after", "_End"}};
         for (String[] state : states) {
