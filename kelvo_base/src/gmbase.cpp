@@ -5,7 +5,10 @@
 #include "kelvolog.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <initializer_list>
+#include <locale>
 #include <ostream>
 #include <sstream>
 
@@ -14,6 +17,58 @@ namespace Kelvo {
 namespace {
 // Components this small print as zero, and never as -0.
 double snapped(double v) { return std::fabs(v) < 1e-10 ? 0.0 : v; }
+
+// Precisions up to this one fit the text buffer of writeCoordinates.
+constexpr std::streamsize plainPrecisionLimit = 40;
+
+// In this state operator<< writes a double as "%.*g" in the C locale: no
+// flag that changes the form, no padding, the classic decimal point and no
+// grouping.
+bool plainNumberFormat(const std::ostream& os) {
+    constexpr std::ios_base::fmtflags reshaping = std::ios_base::floatfield | std::ios_base::showpos |
+                                                  std::ios_base::showpoint | std::ios_base::uppercase;
+    return (os.flags() & reshaping) == 0 && os.width() == 0 && os.precision() <= plainPrecisionLimit &&
+           os.getloc() == std::locale::classic();
+}
+
+// "( a, b, c)" as `os << "( " << a << ", " << b << ...` writes it. The
+// heal results print every vertex of every building this way, so in the
+// plain state the text is formatted in one buffer and written at once.
+std::ostream& writeCoordinates(std::ostream& os, std::initializer_list<double> values) {
+    if (plainNumberFormat(os)) {
+        const int precision = os.precision() < 0 ? 6 : static_cast<int>(os.precision());
+        char text[4 + 3 * (plainPrecisionLimit + 12)];
+        char* const end = text + sizeof text;
+        char* at = text;
+        bool plain = true;
+        for (const double v : values) {
+            // Non-finite values keep the stream's own spelling.
+            if (!std::isfinite(v)) {
+                plain = false;
+                break;
+            }
+            at[0] = at == text ? '(' : ',';
+            at[1] = ' ';
+            at += 2;
+            const std::to_chars_result r = std::to_chars(at, end - 1, v, std::chars_format::general, precision);
+            if (r.ec != std::errc()) {
+                plain = false;
+                break;
+            }
+            at = r.ptr;
+        }
+        if (plain) {
+            *at++ = ')';
+            return os.write(text, at - text);
+        }
+    }
+    const char* separator = "( ";
+    for (const double v : values) {
+        os << separator << v;
+        separator = ", ";
+    }
+    return os << ")";
+}
 } // namespace
 
 GmBase::~GmBase() = default;
@@ -162,11 +217,11 @@ void Parameter::print(std::ostream& os) const { os << value; }
 
 std::ostream& printPoint3d(std::ostream& os, const Point3d* p) {
     if (!p) return os;
-    return os << "( " << snapped(p->x) << ", " << snapped(p->y) << ", " << snapped(p->z) << ")";
+    return writeCoordinates(os, {snapped(p->x), snapped(p->y), snapped(p->z)});
 }
 
 std::ostream& printVector3dSnapped(std::ostream& os, const Vector3d& v) {
-    return os << "( " << snapped(v.x) << ", " << snapped(v.y) << ", " << snapped(v.z) << ")";
+    return writeCoordinates(os, {snapped(v.x), snapped(v.y), snapped(v.z)});
 }
 
 std::ostream& printVector3d(std::ostream& os, const Vector3d* v) {
@@ -175,16 +230,16 @@ std::ostream& printVector3d(std::ostream& os, const Vector3d* v) {
 }
 
 std::ostream& printVector3d(std::ostream& os, double a, double b, double c) {
-    return os << "( " << a << ", " << b << ", " << c << ")";
+    return writeCoordinates(os, {a, b, c});
 }
 
 std::ostream& printUnitVector3d(std::ostream& os, const UnitVector3d& v) {
-    return os << "( " << v.x << ", " << v.y << ", " << v.z << ")";
+    return writeCoordinates(os, {v.x, v.y, v.z});
 }
 
 std::ostream& printPoint2d(std::ostream& os, const Point2d* p) {
     if (!p) return os;
-    return os << "( " << p->x << ", " << p->y << ")";
+    return writeCoordinates(os, {p->x, p->y});
 }
 
 } // namespace Kelvo
