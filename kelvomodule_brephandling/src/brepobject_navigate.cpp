@@ -30,12 +30,26 @@ const void* address(const void* p) { return p; }
 Point3d pointOf(const Vertex* v) { return v ? v->getLabelPoint() : Point3d(); }
 
 // A result list whose entries are listed once: the vector keeps the order,
-// the set answers "seen already" in constant time.
+// the set answers "seen already" in constant time. A short list (the
+// vertices of a face) is its own set, scanned: most lists allocate once.
 template <class T>
 class OnceList {
 public:
-    bool contains(const T* e) const { return seen.contains(e); }
+    bool contains(const T* e) const {
+        if (seen.empty()) return std::find(items.begin(), items.end(), e) != items.end();
+        return seen.contains(e);
+    }
     bool add(T* e) {
+        if (!e) return false;
+        if (seen.empty()) {
+            if (std::find(items.begin(), items.end(), e) != items.end()) return false;
+            if (items.size() < scanLimit) {
+                if (items.empty()) items.reserve(8);
+                items.push_back(e);
+                return true;
+            }
+            for (const T* i : items) seen.insert(i);
+        }
         if (!seen.insert(e)) return false;
         items.push_back(e);
         return true;
@@ -44,6 +58,7 @@ public:
     std::vector<T*> take() { return std::move(items); }
 
 private:
+    static constexpr std::size_t scanLimit = 16;
     std::vector<T*> items;
     VisitedSet seen;
 };

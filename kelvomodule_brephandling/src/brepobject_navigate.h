@@ -28,6 +28,8 @@
 #include "topology.h"
 #include "vertex.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <unordered_set>
@@ -66,9 +68,21 @@ enum class RingEnd {
 template <class T, class Next, class Visit>
 RingEnd walkChain(T* first, Next next, Visit visit) {
     if (!first) return RingEnd::Empty;
+    // Rings of city models are short: their members are scanned in a stack
+    // array, and only a longer ring pays for a set.
+    constexpr std::size_t scanLimit = 32;
+    const T* scanned[scanLimit];
+    std::size_t scannedCount = 0;
     VisitedSet seen;
     for (T* member = first;;) {
-        if (!seen.insert(member)) return RingEnd::Repeat;
+        if (scannedCount < scanLimit) {
+            if (std::find(scanned, scanned + scannedCount, member) != scanned + scannedCount) return RingEnd::Repeat;
+            scanned[scannedCount++] = member;
+        } else {
+            if (seen.empty())
+                for (const T* s : scanned) seen.insert(s);
+            if (!seen.insert(member)) return RingEnd::Repeat;
+        }
         T* following = next(member);
         visit(member);
         if (!following) return RingEnd::Open;
