@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <locale>
 #include <ostream>
 #include <sstream>
@@ -31,6 +32,54 @@ bool plainNumberFormat(const std::ostream& os) {
            os.getloc() == std::locale::classic();
 }
 
+// `v` as "%.*g" writes it, or null when it does not fit before `end`.
+// Up to 15 significant digits the shortest digits that read back as a
+// normal `v`, when there are no more of them than the precision, are the
+// nearest decimal of that length: "%.*g" prints them, and they come far
+// cheaper than rounding the exact binary value. Denormals carry fewer bits.
+char* formatGeneral(char* at, char* end, double v, int precision) {
+    const int digitsWanted = precision == 0 ? 1 : precision;
+    if (digitsWanted <= 15 && (v == 0.0 || std::fabs(v) >= std::numeric_limits<double>::min())) {
+        char shortest[32];
+        const std::to_chars_result r =
+            std::to_chars(shortest, shortest + sizeof shortest, v, std::chars_format::scientific);
+        // [-]d[.ddd]e(+|-)XX
+        const char* p = shortest;
+        const bool negative = *p == '-';
+        if (negative) ++p;
+        char digits[20];
+        int digitCount = 0;
+        for (; p < r.ptr && *p != 'e'; ++p)
+            if (*p != '.') digits[digitCount++] = *p;
+        const char* const exponentText = p;
+        int exponent = 0;
+        std::from_chars(exponentText + (exponentText[1] == '+' ? 2 : 1), r.ptr, exponent);
+        if (r.ec == std::errc() && digitCount <= digitsWanted && end - at > 32) {
+            if (exponent < -4 || exponent >= digitsWanted) {
+                // The exponent form: what to_chars wrote.
+                const std::size_t length = static_cast<std::size_t>(r.ptr - shortest);
+                std::copy(shortest, r.ptr, at);
+                return at + length;
+            }
+            if (negative) *at++ = '-';
+            if (exponent < 0) {
+                *at++ = '0';
+                *at++ = '.';
+                for (int i = -1; i > exponent; --i) *at++ = '0';
+                return std::copy(digits, digits + digitCount, at);
+            }
+            for (int i = 0; i <= exponent; ++i) *at++ = i < digitCount ? digits[i] : '0';
+            if (digitCount > exponent + 1) {
+                *at++ = '.';
+                at = std::copy(digits + exponent + 1, digits + digitCount, at);
+            }
+            return at;
+        }
+    }
+    const std::to_chars_result r = std::to_chars(at, end, v, std::chars_format::general, precision);
+    return r.ec == std::errc() ? r.ptr : nullptr;
+}
+
 // "( a, b, c)" as `os << "( " << a << ", " << b << ...` writes it. The
 // heal results print every vertex of every building this way, so in the
 // plain state the text is formatted in one buffer and written at once.
@@ -50,12 +99,11 @@ std::ostream& writeCoordinates(std::ostream& os, std::initializer_list<double> v
             at[0] = at == text ? '(' : ',';
             at[1] = ' ';
             at += 2;
-            const std::to_chars_result r = std::to_chars(at, end - 1, v, std::chars_format::general, precision);
-            if (r.ec != std::errc()) {
+            at = formatGeneral(at, end - 1, v, precision);
+            if (!at) {
                 plain = false;
                 break;
             }
-            at = r.ptr;
         }
         if (plain) {
             *at++ = ')';

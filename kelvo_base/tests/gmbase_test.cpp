@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <limits>
 #include <locale>
 #include <sstream>
 #include <string>
+#include <vector>
 
 using namespace Kelvo;
 using KelvoTest::maskAddresses;
@@ -71,9 +73,23 @@ TEST(StreamOutput, NumbersAreWrittenAsTheStreamWritesThem) {
                               -std::numeric_limits<double>::infinity(),
                               std::numeric_limits<double>::quiet_NaN(),
                               -std::numeric_limits<double>::quiet_NaN()};
+    // And numbers of every length of digits across the magnitudes: short
+    // ones (coordinates in millimetres), ones that round up to a new
+    // power of ten, and full-length ones.
+    std::vector<double> values(std::begin(awkward), std::end(awkward));
+    std::uint64_t state = 12345;
+    for (int i = 0; i < 400; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        const int digits = 1 + static_cast<int>((state >> 20) % 17);
+        const int scale = static_cast<int>((state >> 40) % 36) - 18;
+        const double mantissa = static_cast<double>((state >> 8) % 100000000000000000ull) / 1e17;
+        const double rounded = std::round(mantissa * std::pow(10.0, digits)) / std::pow(10.0, digits);
+        values.push_back((i % 2 ? rounded : mantissa) * std::pow(10.0, scale) * (i % 3 ? 1 : -1));
+        values.push_back(std::pow(10.0, scale) * (1.0 - 5e-7));
+    }
     // The precisions the code sets (the default 6, and 16 after a matrix
     // print), the edges of the range, and one past the formatted buffer.
-    const std::streamsize precisions[] = {6, 16, 17, 0, 1, -1, 40, 60};
+    const std::streamsize precisions[] = {6, 3, 15, 16, 17, 0, 1, -1, 40, 60};
     struct Format { const char* name; std::function<void(std::ostream&)> set; };
     struct Comma : std::numpunct<char> {
         char do_decimal_point() const override { return ','; }
@@ -98,7 +114,7 @@ TEST(StreamOutput, NumbersAreWrittenAsTheStreamWritesThem) {
     };
     for (const Format& format : formats)
         for (const std::streamsize precision : precisions)
-            for (const double v : awkward) {
+            for (const double v : values) {
                 SCOPED_TRACE(std::string(format.name) + " precision " + std::to_string(precision) + " value " +
                              std::to_string(v));
                 // Snapping would hide the small values: vectors are written as they are.
