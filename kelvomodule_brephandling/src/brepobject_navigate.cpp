@@ -22,8 +22,6 @@ namespace Kelvo {
 namespace {
 
 constexpr double degreesPerRadian = 57.29577951308232;
-// Squared distance below which the near-duplicate switch drops a vertex.
-constexpr double nearDuplicateSquared = 1e-10;
 
 const void* address(const void* p) { return p; }
 

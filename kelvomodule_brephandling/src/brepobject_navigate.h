@@ -140,7 +140,8 @@ bool liesInFaceByLoop(const CoEdge* coEdge, const Face* face);
 
 // The start then the end vertex of each co-edge of every loop, loop by loop,
 // listed once. With `skipNearDuplicates` a candidate is also skipped when its
-// squared distance to the vertex appended last is below 1e-10.
+// squared distance to the vertex appended last is below nearDuplicateSquared.
+constexpr double nearDuplicateSquared = 1e-10;
 VertexList getAllVerticesForFace(const Face* face, bool skipNearDuplicates = false);
 VertexList getAllVerticesForLoop(const Loop* loop);
 // Over every face of the body, listed once across the body.
