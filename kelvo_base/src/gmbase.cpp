@@ -22,15 +22,6 @@ double snapped(double v) { return std::fabs(v) < 1e-10 ? 0.0 : v; }
 // Precisions up to this one fit the text buffer of writeCoordinates.
 constexpr std::streamsize plainPrecisionLimit = 40;
 
-// In this state operator<< writes a double as "%.*g" in the C locale: no
-// flag that changes the form, no padding, the classic decimal point and no
-// grouping.
-bool plainNumberFormat(const std::ostream& os) {
-    constexpr std::ios_base::fmtflags reshaping = std::ios_base::floatfield | std::ios_base::showpos |
-                                                  std::ios_base::showpoint | std::ios_base::uppercase;
-    return (os.flags() & reshaping) == 0 && os.width() == 0 && os.precision() <= plainPrecisionLimit &&
-           os.getloc() == std::locale::classic();
-}
 
 // `v` as "%.*g" writes it, or null when it does not fit before `end`.
 // Up to 15 significant digits the shortest digits that read back as a
@@ -118,6 +109,14 @@ std::ostream& writeCoordinates(std::ostream& os, std::initializer_list<double> v
     return os << ")";
 }
 } // namespace
+
+bool plainNumberFormat(const std::ostream& os) {
+    constexpr std::ios_base::fmtflags reshaping = std::ios_base::floatfield | std::ios_base::basefield |
+                                                  std::ios_base::showpos | std::ios_base::showpoint |
+                                                  std::ios_base::showbase | std::ios_base::uppercase;
+    return (os.flags() & reshaping) == std::ios_base::dec && os.width() == 0 &&
+           os.precision() <= plainPrecisionLimit && os.getloc() == std::locale::classic();
+}
 
 GmBase::~GmBase() = default;
 

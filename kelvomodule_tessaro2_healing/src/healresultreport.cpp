@@ -5,17 +5,41 @@
 #include "kelvolog.h"
 #include "trackchanges.h"
 
+#include <charconv>
+#include <cstdint>
 #include <iostream>
 
 namespace Kelvo {
 
 namespace {
 
+// Every vertex of every reported polygon prints this line: in the plain
+// stream state the identifier and the address are formatted here, as the
+// stream would ("0x" and lower-case hex digits for a non-null address).
 void vertexLine(const Vertex* v, bool withAddress) {
-    std::cout << "        " << TrackChanges::getPointID(v) << "  ";
+    const int id = TrackChanges::getPointID(v);
     const Point3d p = v->getLabelPoint();
+    if (!plainNumberFormat(std::cout)) {
+        std::cout << "        " << id << "  ";
+        printPoint3d(std::cout, &p);
+        if (withAddress) std::cout << " " << static_cast<const void*>(v);
+        endLine(std::cout);
+        return;
+    }
+    char text[32] = "        ";
+    char* at = std::to_chars(text + 8, text + sizeof text - 2, id).ptr;
+    *at++ = ' ';
+    *at++ = ' ';
+    std::cout.write(text, at - text);
     printPoint3d(std::cout, &p);
-    if (withAddress) std::cout << " " << static_cast<const void*>(v);
+    if (withAddress) {
+        at = text;
+        *at++ = ' ';
+        *at++ = '0';
+        *at++ = 'x';
+        at = std::to_chars(at, text + sizeof text, reinterpret_cast<std::uintptr_t>(v), 16).ptr;
+        std::cout.write(text, at - text);
+    }
     endLine(std::cout);
 }
 
