@@ -88,11 +88,18 @@ bool holds(const std::vector<T*>& list, const T* e) {
 // Start then end vertex of each co-edge of the loop's ring, listed once;
 // with `nearSwitch` a vertex close to the one appended last is dropped too.
 void collectLoopVertices(const Loop* loop, bool nearSwitch, OnceList<Vertex>& result) {
+    const std::vector<Vertex*>& listed = result.list();
     auto candidate = [&](Vertex* v) {
-        // A co-edge of unknown sense has no ends; it adds nothing.
-        if (!v || result.contains(v)) return;
-        if (nearSwitch && !result.list().empty()) {
-            const Vector3d d = pointOf(v) - pointOf(result.list().back());
+        // A co-edge of unknown sense has no ends; it adds nothing. Along a
+        // ring each start is the end listed just before.
+        if (!v || (!listed.empty() && listed.back() == v)) return;
+        if (!nearSwitch) {
+            result.add(v);
+            return;
+        }
+        if (result.contains(v)) return;
+        if (!listed.empty()) {
+            const Vector3d d = pointOf(v) - pointOf(listed.back());
             if (d.squaredLength() < nearDuplicateSquared) return;
         }
         result.add(v);

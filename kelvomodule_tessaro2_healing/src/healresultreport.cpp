@@ -72,6 +72,7 @@ void reportHealPolygon(HealResult& result, const char* heading, const Face* face
     printHealLine("     Polygon ID : " + std::to_string(id));
     printHealLine("     Vertex IDs : ");
     PolygonStream stream;
+    stream.reserve(16);
     bool first = true;
     walkFaceLoops(face, [&](Loop* loop) {
         if (first) {
