@@ -16,9 +16,7 @@ namespace {
 // Every vertex of every reported polygon prints this line: in the plain
 // stream state the identifier and the address are formatted here, as the
 // stream would ("0x" and lower-case hex digits for a non-null address).
-void vertexLine(const Vertex* v, bool withAddress) {
-    const int id = TrackChanges::getPointID(v);
-    const Point3d p = v->getLabelPoint();
+void vertexLine(const Vertex* v, int id, const Point3d& p, bool withAddress) {
     if (!plainNumberFormat(std::cout)) {
         std::cout << "        " << id << "  ";
         printPoint3d(std::cout, &p);
@@ -61,9 +59,10 @@ void printHealResultHeading() {
 
 void reportHealVertex(HealResult& result, const char* heading, const Vertex* vertex) {
     printHealLine(heading);
-    vertexLine(vertex, false);
+    const int id = TrackChanges::getPointID(vertex);
     const Point3d p = vertex->getLabelPoint();
-    result.addChangedOrAddedVertex(TrackChanges::getPointID(vertex), p.x, p.y, p.z);
+    vertexLine(vertex, id, p, false);
+    result.addChangedOrAddedVertex(id, p.x, p.y, p.z);
 }
 
 void reportHealPolygon(HealResult& result, const char* heading, const Face* face, bool withAddresses) {
@@ -83,8 +82,9 @@ void reportHealPolygon(HealResult& result, const char* heading, const Face* face
             stream.push_back(polygonStreamHole);
         }
         for (const Vertex* v : getAllVerticesForLoop(loop)) {
-            vertexLine(v, withAddresses);
-            stream.push_back(TrackChanges::getPointID(v));
+            const int id = TrackChanges::getPointID(v);
+            vertexLine(v, id, v->getLabelPoint(), withAddresses);
+            stream.push_back(id);
         }
     });
     result.addChangedOrAddedPolygon(id, std::move(stream));
