@@ -22,7 +22,6 @@ double snapped(double v) { return std::fabs(v) < 1e-10 ? 0.0 : v; }
 // Precisions up to this one fit the text buffer of writeCoordinates.
 constexpr std::streamsize plainPrecisionLimit = 40;
 
-
 // `v` as "%.*g" writes it, or null when it does not fit before `end`.
 // Up to 15 significant digits the shortest digits that read back as a
 // normal `v`, when there are no more of them than the precision, are the
@@ -48,9 +47,7 @@ char* formatGeneral(char* at, char* end, double v, int precision) {
         if (r.ec == std::errc() && digitCount <= digitsWanted && end - at > 32) {
             if (exponent < -4 || exponent >= digitsWanted) {
                 // The exponent form: what to_chars wrote.
-                const std::size_t length = static_cast<std::size_t>(r.ptr - shortest);
-                std::copy(shortest, r.ptr, at);
-                return at + length;
+                return std::copy(shortest, r.ptr, at);
             }
             if (negative) *at++ = '-';
             if (exponent < 0) {
