@@ -126,6 +126,33 @@ bool ChildList::removeFirst(BaseEntity* child) {
     return true;
 }
 
+// --------------------------------------------------------------- ParentList
+
+void ParentList::push_back(BaseEntity* parent) {
+    if (count == capacity) {
+        const std::uint32_t larger = 2 * capacity;
+        BaseEntity** grown = new BaseEntity*[larger];
+        std::copy(begin(), end(), grown);
+        if (capacity > inlineCapacity) delete[] heap;
+        heap = grown;
+        capacity = larger;
+    }
+    data()[count++] = parent;
+}
+
+bool ParentList::removeFirst(BaseEntity* parent) {
+    BaseEntity** items = data();
+    BaseEntity** found = std::find(items, items + count, parent);
+    if (found == items + count) return false;
+    std::copy(found + 1, items + count, found);
+    --count;
+    return true;
+}
+
+bool operator==(const ParentList& a, const BaseEntityList& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
 // --------------------------------------------------------------- BaseEntity
 
 std::uint64_t BaseEntity::serialCounter = 0;
@@ -220,9 +247,7 @@ bool BaseEntity::removeChild(BaseEntity* child) {
         return false;
     }
     const bool held = children.removeFirst(child);
-    auto link = std::find(child->parents.begin(), child->parents.end(), this);
-    const bool linked = link != child->parents.end();
-    if (linked) child->parents.erase(link);
+    const bool linked = child->parents.removeFirst(this);
     if (!linked) {
         KLOG_WARNING("Kelvo::BaseEntity::removeChild",
                      "BaseEntity::removeChild( " << Kelvo::getLabel(child) << ") : parents of entity are invalid");

@@ -1,0 +1,299 @@
+#define KELVO_SOURCE "entitypool"
+
+#include "entitypool.h"
+
+#include <atomic>
+#include <cstdint>
+#include <limits>
+#include <new>
+#include <thread>
+
+#ifndef KELVO_NO_ENTITY_POOL
+#include <sys/mman.h>
+#endif
+
+namespace Kelvo {
+namespace EntityPool {
+
+#ifdef KELVO_NO_ENTITY_POOL
+
+bool compiledIn() { return false; }
+void* allocate(std::size_t size) { return ::operator new(size); }
+void release(void* block, std::size_t) noexcept { ::operator delete(block); }
+bool routeToGlobalNew(bool) { return true; }
+Footprint footprint() { return Footprint(); }
+void setSpareLimit(std::size_t) {}
+
+#else
+
+namespace {
+
+// Blocks taken through the global operator new because of the switch; the
+// switch may only turn while none is (nor any pooled block).
+std::atomic<long> globalLive{0};
+std::atomic<bool> global{false};
+
+// Short critical sections only: a few pointer moves, never a system call.
+class SpinLock {
+public:
+    void lock() {
+        for (int spins = 0; flag.exchange(true, std::memory_order_acquire); ++spins)
+            if (spins > 64) std::this_thread::yield();
+    }
+    void unlock() { flag.store(false, std::memory_order_release); }
+
+private:
+    std::atomic<bool> flag{false};
+};
+
+class Locked {
+public:
+    explicit Locked(SpinLock& l) : held(l) { held.lock(); }
+    ~Locked() { held.unlock(); }
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+
+private:
+    SpinLock& held;
+};
+
+constexpr std::size_t granule = 16;
+constexpr std::size_t classCount = maxBlockSize / granule;
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+// Header at the start of a chunk, which is aligned to its size so that a
+// block finds its chunk by masking its address.
+struct alignas(64) Chunk {
+    Chunk* prev;
+    Chunk* next;
+    FreeBlock* freeBlocks;
+    char* fresh;  // first block never handed out
+    char* end;
+    std::size_t used;
+    bool listed;  // in its class's list of chunks with room
+};
+
+struct SizeClass {
+    SpinLock lock;
+    Chunk* withRoom = nullptr;
+    // Written under the lock, read without it by the no-block-taken test.
+    std::atomic<std::size_t> live{0};
+    std::atomic<std::size_t> chunks{0};
+};
+
+SizeClass classes[classCount];
+
+SpinLock spareLock;
+Chunk* spare = nullptr;
+std::size_t spareCount = 0;
+std::atomic<std::size_t> spareLimit{std::size_t(1) << 30};
+
+void link(SizeClass& c, Chunk* chunk) {
+    chunk->prev = nullptr;
+    chunk->next = c.withRoom;
+    if (c.withRoom) c.withRoom->prev = chunk;
+    c.withRoom = chunk;
+    chunk->listed = true;
+}
+
+void unlink(SizeClass& c, Chunk* chunk) {
+    if (chunk->prev)
+        chunk->prev->next = chunk->next;
+    else
+        c.withRoom = chunk->next;
+    if (chunk->next) chunk->next->prev = chunk->prev;
+    chunk->listed = false;
+}
+
+void* mapChunk() {
+    // Twice the size, then the unaligned ends are given back.
+    const std::size_t span = 2 * chunkSize;
+    void* mapped = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    const auto begin = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = (begin + chunkSize - 1) & ~(std::uintptr_t(chunkSize) - 1);
+    if (aligned > begin) munmap(mapped, aligned - begin);
+    const std::uintptr_t tail = aligned + chunkSize;
+    if (begin + span > tail) munmap(reinterpret_cast<void*>(tail), begin + span - tail);
+    return reinterpret_cast<void*>(aligned);
+}
+
+void unmapChunk(Chunk* chunk) { munmap(chunk, chunkSize); }
+
+bool noBlockTaken() {
+    for (const SizeClass& c : classes)
+        if (c.live.load(std::memory_order_relaxed) != 0) return false;
+    return true;
+}
+
+// A spare chunk or a new one; the caller fills in the header.
+Chunk* takeChunk() {
+    {
+        Locked hold(spareLock);
+        if (spare) {
+            Chunk* chunk = spare;
+            spare = chunk->next;
+            --spareCount;
+            return chunk;
+        }
+    }
+    return static_cast<Chunk*>(mapChunk());
+}
+
+// Keeps a wholly free chunk for reuse, or gives it back; once no block is
+// taken, every spare chunk goes back.
+void giveChunk(Chunk* chunk) {
+    Chunk* toUnmap = nullptr;
+    {
+        Locked hold(spareLock);
+        if ((spareCount + 1) * chunkSize <= spareLimit.load(std::memory_order_relaxed)) {
+            chunk->next = spare;
+            spare = chunk;
+            ++spareCount;
+        } else {
+            chunk->next = nullptr;
+            toUnmap = chunk;
+        }
+        if (noBlockTaken()) {
+            // Handed back outside the lock.
+            Chunk* last = spare;
+            while (last && last->next) last = last->next;
+            if (last) {
+                last->next = toUnmap;
+                toUnmap = spare;
+            }
+            spare = nullptr;
+            spareCount = 0;
+        }
+    }
+    while (toUnmap) {
+        Chunk* next = toUnmap->next;
+        unmapChunk(toUnmap);
+        toUnmap = next;
+    }
+}
+
+template <class T>
+void bump(std::atomic<T>& counter, long by) {
+    counter.store(static_cast<T>(static_cast<long>(counter.load(std::memory_order_relaxed)) + by),
+                  std::memory_order_relaxed);
+}
+
+} // namespace
+
+bool compiledIn() { return true; }
+
+void* allocate(std::size_t size) {
+    if (size > maxBlockSize) return ::operator new(size);
+    if (global.load(std::memory_order_relaxed)) {
+        void* block = ::operator new(size);
+        globalLive.fetch_add(1, std::memory_order_relaxed);
+        return block;
+    }
+    const std::size_t index = size ? (size - 1) / granule : 0;
+    const std::size_t blockSize = (index + 1) * granule;
+    SizeClass& c = classes[index];
+    Locked hold(c.lock);
+    Chunk* chunk = c.withRoom;
+    if (!chunk) {
+        chunk = takeChunk();
+        chunk->freeBlocks = nullptr;
+        chunk->fresh = reinterpret_cast<char*>(chunk) + sizeof(Chunk);
+        chunk->end = reinterpret_cast<char*>(chunk) + chunkSize;
+        chunk->used = 0;
+        link(c, chunk);
+        bump(c.chunks, 1);
+    }
+    void* block;
+    if (chunk->freeBlocks) {
+        block = chunk->freeBlocks;
+        chunk->freeBlocks = chunk->freeBlocks->next;
+    } else {
+        block = chunk->fresh;
+        chunk->fresh += blockSize;
+    }
+    ++chunk->used;
+    if (!chunk->freeBlocks && chunk->fresh + blockSize > chunk->end) unlink(c, chunk);
+    bump(c.live, 1);
+    return block;
+}
+
+void release(void* block, std::size_t size) noexcept {
+    if (!block) return;
+    if (size > maxBlockSize) {
+        ::operator delete(block);
+        return;
+    }
+    if (global.load(std::memory_order_relaxed)) {
+        ::operator delete(block);
+        globalLive.fetch_sub(1, std::memory_order_relaxed);
+        return;
+    }
+    SizeClass& c = classes[size ? (size - 1) / granule : 0];
+    auto* chunk = reinterpret_cast<Chunk*>(reinterpret_cast<std::uintptr_t>(block) & ~(std::uintptr_t(chunkSize) - 1));
+    bool whollyFree = false;
+    {
+        Locked hold(c.lock);
+        auto* freed = static_cast<FreeBlock*>(block);
+        freed->next = chunk->freeBlocks;
+        chunk->freeBlocks = freed;
+        bump(c.live, -1);
+        if (--chunk->used == 0) {
+            if (chunk->listed) unlink(c, chunk);
+            bump(c.chunks, -1);
+            whollyFree = true;
+        } else if (!chunk->listed) {
+            link(c, chunk);
+        }
+    }
+    if (whollyFree) giveChunk(chunk);
+}
+
+bool routeToGlobalNew(bool toGlobal) {
+    if (global.load() == toGlobal) return true;
+    if (globalLive.load() != 0 || !noBlockTaken()) return false;
+    global.store(toGlobal);
+    return true;
+}
+
+Footprint footprint() {
+    Footprint f;
+    for (SizeClass& c : classes) {
+        Locked hold(c.lock);
+        f.chunks += c.chunks.load(std::memory_order_relaxed);
+        f.liveBlocks += c.live.load(std::memory_order_relaxed);
+    }
+    Locked hold(spareLock);
+    f.spareChunks = spareCount;
+    f.chunks += spareCount;
+    return f;
+}
+
+void setSpareLimit(std::size_t bytes) {
+    spareLimit.store(bytes);
+    // A lower limit applies to the chunks kept already.
+    Chunk* toUnmap = nullptr;
+    {
+        Locked hold(spareLock);
+        while (spare && spareCount * chunkSize > bytes) {
+            Chunk* chunk = spare;
+            spare = chunk->next;
+            --spareCount;
+            chunk->next = toUnmap;
+            toUnmap = chunk;
+        }
+    }
+    while (toUnmap) {
+        Chunk* next = toUnmap->next;
+        unmapChunk(toUnmap);
+        toUnmap = next;
+    }
+}
+
+#endif
+
+} // namespace EntityPool
+} // namespace Kelvo
