@@ -15,7 +15,9 @@ namespace EntityPool {
 // block may be freed on another thread than the one that took it. Throws
 // std::bad_alloc when the system has no memory.
 // A chunk that is wholly free is kept for the next build, up to the spare
-// limit; every kept chunk goes back to the system once no block is taken.
+// limit (beyond it, unmapped at once). Once no block is taken, the pages of
+// the kept chunks are handed back to the system, which may reclaim them at
+// any time; until it does, the next build reuses them without page faults.
 constexpr std::size_t maxBlockSize = 512;
 void* allocate(std::size_t size);
 void release(void* block, std::size_t size) noexcept;

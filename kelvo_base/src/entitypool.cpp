@@ -4,12 +4,12 @@
 
 #include <atomic>
 #include <cstdint>
-#include <limits>
 #include <new>
 #include <thread>
 
 #ifndef KELVO_NO_ENTITY_POOL
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace Kelvo {
@@ -86,10 +86,14 @@ struct SizeClass {
 
 SizeClass classes[classCount];
 
+// Wholly free chunks: `resident` ones as they were left, `handedBack` ones
+// whose pages (all but the header's) the system may take back at any time
+// and which are reused without a fault as long as it has not.
 SpinLock spareLock;
-Chunk* spare = nullptr;
+Chunk* resident = nullptr;
+Chunk* handedBack = nullptr;
 std::size_t spareCount = 0;
-std::atomic<std::size_t> spareLimit{std::size_t(1) << 30};
+std::atomic<std::size_t> spareLimit{std::size_t(512) << 20};
 
 void link(SizeClass& c, Chunk* chunk) {
     chunk->prev = nullptr;
@@ -121,7 +125,19 @@ void* mapChunk() {
     return reinterpret_cast<void*>(aligned);
 }
 
-void unmapChunk(Chunk* chunk) { munmap(chunk, chunkSize); }
+void unmapAll(Chunk* list) {
+    while (list) {
+        Chunk* next = list->next;
+        munmap(list, chunkSize);
+        list = next;
+    }
+}
+
+Chunk* pop(Chunk*& list) {
+    Chunk* chunk = list;
+    if (chunk) list = chunk->next;
+    return chunk;
+}
 
 bool noBlockTaken() {
     for (const SizeClass& c : classes)
@@ -133,9 +149,9 @@ bool noBlockTaken() {
 Chunk* takeChunk() {
     {
         Locked hold(spareLock);
-        if (spare) {
-            Chunk* chunk = spare;
-            spare = chunk->next;
+        Chunk* chunk = pop(resident);
+        if (!chunk) chunk = pop(handedBack);
+        if (chunk) {
             --spareCount;
             return chunk;
         }
@@ -143,37 +159,41 @@ Chunk* takeChunk() {
     return static_cast<Chunk*>(mapChunk());
 }
 
-// Keeps a wholly free chunk for reuse, or gives it back; once no block is
-// taken, every spare chunk goes back.
+// Once no block is taken, the pages of the resident spare chunks are handed
+// back to the system; the chunks stay mapped for the next build.
+void handBackResident() {
+    Chunk* chunks;
+    {
+        Locked hold(spareLock);
+        chunks = resident;
+        resident = nullptr;
+    }
+    if (!chunks) return;
+    static const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    Chunk* last = nullptr;
+    for (Chunk* chunk = chunks; chunk; chunk = chunk->next) {
+        madvise(reinterpret_cast<char*>(chunk) + page, chunkSize - page, MADV_FREE);
+        last = chunk;
+    }
+    Locked hold(spareLock);
+    last->next = handedBack;
+    handedBack = chunks;
+}
+
+// Keeps a wholly free chunk for reuse up to the spare limit, or unmaps it.
 void giveChunk(Chunk* chunk) {
-    Chunk* toUnmap = nullptr;
+    bool kept = false;
     {
         Locked hold(spareLock);
         if ((spareCount + 1) * chunkSize <= spareLimit.load(std::memory_order_relaxed)) {
-            chunk->next = spare;
-            spare = chunk;
+            chunk->next = resident;
+            resident = chunk;
             ++spareCount;
-        } else {
-            chunk->next = nullptr;
-            toUnmap = chunk;
-        }
-        if (noBlockTaken()) {
-            // Handed back outside the lock.
-            Chunk* last = spare;
-            while (last && last->next) last = last->next;
-            if (last) {
-                last->next = toUnmap;
-                toUnmap = spare;
-            }
-            spare = nullptr;
-            spareCount = 0;
+            kept = true;
         }
     }
-    while (toUnmap) {
-        Chunk* next = toUnmap->next;
-        unmapChunk(toUnmap);
-        toUnmap = next;
-    }
+    if (!kept) munmap(chunk, chunkSize);
+    if (noBlockTaken()) handBackResident();
 }
 
 template <class T>
@@ -278,19 +298,17 @@ void setSpareLimit(std::size_t bytes) {
     Chunk* toUnmap = nullptr;
     {
         Locked hold(spareLock);
-        while (spare && spareCount * chunkSize > bytes) {
-            Chunk* chunk = spare;
-            spare = chunk->next;
+        while (spareCount * chunkSize > bytes) {
+            Chunk* chunk = pop(handedBack);
+            if (!chunk) chunk = pop(resident);
+            // The rest is being handed back by another thread.
+            if (!chunk) break;
             --spareCount;
             chunk->next = toUnmap;
             toUnmap = chunk;
         }
     }
-    while (toUnmap) {
-        Chunk* next = toUnmap->next;
-        unmapChunk(toUnmap);
-        toUnmap = next;
-    }
+    unmapAll(toUnmap);
 }
 
 #endif
