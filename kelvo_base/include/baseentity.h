@@ -67,7 +67,7 @@ public:
     ChildList(const ChildList&) = delete;
     ChildList& operator=(const ChildList&) = delete;
     ~ChildList() {
-        if (items != inlineItems) delete[] items;
+        if (items != inlineItems) EntityPool::release(items, capacity * sizeof(BaseEntity*));
     }
     void push_back(BaseEntity* child);
     // Removes the first occurrence; false when the child is not in the list.
@@ -101,7 +101,9 @@ private:
         std::size_t first;
         std::size_t count;
     };
-    std::unique_ptr<std::unordered_map<BaseEntity*, Slot>> index;
+    using Index = std::unordered_map<BaseEntity*, Slot, std::hash<BaseEntity*>, std::equal_to<BaseEntity*>,
+                                     EntityPool::Allocator<std::pair<BaseEntity* const, Slot>>>;
+    std::unique_ptr<Index> index;
 };
 
 // Parents of an entity in the order they were gained, repeats allowed.
@@ -116,7 +118,7 @@ public:
     ParentList(const ParentList&) = delete;
     ParentList& operator=(const ParentList&) = delete;
     ~ParentList() {
-        if (capacity > inlineCapacity) delete[] heap;
+        if (capacity > inlineCapacity) EntityPool::release(heap, capacity * sizeof(BaseEntity*));
     }
     const_iterator begin() const { return data(); }
     const_iterator end() const { return data() + count; }

@@ -42,6 +42,23 @@ constexpr std::size_t chunkSize = std::size_t(1) << 18;
 // back to the system at once.
 void setSpareLimit(std::size_t bytes);
 
+// Containers inside entities (links, back-pointer sets) take their
+// storage from the pool too: a body is freed without thousands of small
+// frees into the general heap.
+template <class T>
+struct Allocator {
+    using value_type = T;
+    Allocator() = default;
+    template <class U>
+    Allocator(const Allocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(EntityPool::allocate(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { EntityPool::release(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const Allocator<U>&) const { return true; }
+    template <class U>
+    bool operator!=(const Allocator<U>&) const { return false; }
+};
+
 } // namespace EntityPool
 } // namespace Kelvo
 

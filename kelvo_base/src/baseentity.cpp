@@ -25,15 +25,15 @@ void BaseEntity::initClass() { registerKernelClass(KernelType::BaseEntity); }
 // ---------------------------------------------------------------- ChildList
 
 void ChildList::grow() {
-    BaseEntity** larger = new BaseEntity*[2 * capacity];
+    auto* larger = static_cast<BaseEntity**>(EntityPool::allocate(2 * capacity * sizeof(BaseEntity*)));
     std::copy(items, items + used, larger);
-    if (items != inlineItems) delete[] items;
+    if (items != inlineItems) EntityPool::release(items, capacity * sizeof(BaseEntity*));
     items = larger;
     capacity *= 2;
 }
 
 void ChildList::buildIndex() {
-    std::unique_ptr<std::unordered_map<BaseEntity*, Slot>> built(new std::unordered_map<BaseEntity*, Slot>());
+    std::unique_ptr<Index> built(new Index());
     built->reserve(live * 2);
     for (std::size_t at = head; at < used; ++at) {
         if (!items[at]) continue;
@@ -131,9 +131,9 @@ bool ChildList::removeFirst(BaseEntity* child) {
 void ParentList::push_back(BaseEntity* parent) {
     if (count == capacity) {
         const std::uint32_t larger = 2 * capacity;
-        BaseEntity** grown = new BaseEntity*[larger];
+        auto* grown = static_cast<BaseEntity**>(EntityPool::allocate(larger * sizeof(BaseEntity*)));
         std::copy(begin(), end(), grown);
-        if (capacity > inlineCapacity) delete[] heap;
+        if (capacity > inlineCapacity) EntityPool::release(heap, capacity * sizeof(BaseEntity*));
         heap = grown;
         capacity = larger;
     }

@@ -143,8 +143,8 @@ private:
     }
 
     Loop* makeLoop(const HalfEdgeList& ring) {
-        std::vector<CoEdge*> coEdges;
-        coEdges.reserve(ring.size());
+        std::vector<CoEdge*>& coEdges = ringCoEdges;
+        coEdges.clear();
         // In a linked ring each side starts where the one before ends.
         Vertex* previousEnd = nullptr;
         for (HalfEdge* halfEdge : ring) coEdges.push_back(makeCoEdge(halfEdge, previousEnd));
@@ -164,7 +164,7 @@ private:
         CoEdge* coEdge = nullptr;
         if (partnerEdge) {
             coEdge = holdPending(new CoEdge(partnerEdge, Sense::REVERSED));
-            const auto& users = partnerEdge->getCoEdges();
+            const Edge::CoEdgeList& users = partnerEdge->getCoEdgeList();
             if (users.size() >= 2) {
                 users[0]->setPartner(users[1]);
                 users[1]->setPartner(users[0]);
@@ -223,6 +223,8 @@ private:
     PointerMap<HalfEdge, Edge> edgeByHalfEdge;
     std::vector<Face*> faces;
     std::vector<BaseEntity*> pending;
+    // The co-edges of the ring being linked, kept between rings for its room.
+    std::vector<CoEdge*> ringCoEdges;
 };
 
 Body* buildBody(TSMeshSurfaceNs* mesh, TrackChanges* changes, const char* operation) {
