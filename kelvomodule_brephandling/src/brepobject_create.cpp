@@ -100,14 +100,15 @@ private:
             KLOG_ERROR(operation, "polygon is not a TSPolygonNs: " << getLabel(polygon));
             return false;
         }
-        const std::vector<HalfEdgeList> rings = tsPolygon->getLoops();
+        std::vector<const HalfEdgeList*>& rings = polygonRings;
+        tsPolygon->listLoops(rings);
         // Checked before anything is made, the plane reads every corner.
         if (!usable(rings, tsPolygon)) return false;
         Plane* plane = holdPending(new Plane(tsPolygon->getPlane()));
         Loop* first = nullptr;
         Loop* last = nullptr;
-        for (const HalfEdgeList& ring : rings) {
-            Loop* loop = makeLoop(ring);
+        for (const HalfEdgeList* ring : rings) {
+            Loop* loop = makeLoop(*ring);
             if (last)
                 last->setNext(loop);
             else
@@ -123,8 +124,9 @@ private:
     }
 
     // At least one ring, none empty, every side with both coordinates.
-    bool usable(const std::vector<HalfEdgeList>& rings, const TSPolygonNs* polygon) const {
-        for (const HalfEdgeList& ring : rings) {
+    bool usable(const std::vector<const HalfEdgeList*>& rings, const TSPolygonNs* polygon) const {
+        for (const HalfEdgeList* ringAt : rings) {
+            const HalfEdgeList& ring = *ringAt;
             if (ring.empty()) {
                 KLOG_ERROR(operation, "polygon has an empty ring: " << getLabel(polygon));
                 return false;
@@ -223,7 +225,9 @@ private:
     PointerMap<HalfEdge, Edge> edgeByHalfEdge;
     std::vector<Face*> faces;
     std::vector<BaseEntity*> pending;
-    // The co-edges of the ring being linked, kept between rings for its room.
+    // The rings of the polygon and the co-edges of the ring being linked,
+    // kept between polygons for their room.
+    std::vector<const HalfEdgeList*> polygonRings;
     std::vector<CoEdge*> ringCoEdges;
 };
 
