@@ -82,7 +82,7 @@ private:
     // Below this size a scan is cheaper than keeping the index.
     static constexpr std::size_t indexThreshold = 16;
     // Most entities have a few children: those need no allocation.
-    static constexpr std::size_t inlineCapacity = 4;
+    static constexpr std::uint32_t inlineCapacity = 4;
     void grow();
     void buildIndex();
     void clearHole(std::size_t at);
@@ -91,10 +91,11 @@ private:
     // `head` is a hole. `items` is `inlineItems` or an array of its own.
     BaseEntity* inlineItems[inlineCapacity];
     BaseEntity** items = inlineItems;
-    std::size_t capacity = inlineCapacity;
-    std::size_t used = 0;
-    std::size_t head = 0;
-    std::size_t live = 0;
+    // Every entity has a child list: 32-bit counts keep it small.
+    std::uint32_t capacity = inlineCapacity;
+    std::uint32_t used = 0;
+    std::uint32_t head = 0;
+    std::uint32_t live = 0;
     // First occurrence (position in `items`) and number of occurrences of
     // each child.
     struct Slot {
