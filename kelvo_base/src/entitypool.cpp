@@ -172,7 +172,9 @@ void handBackResident() {
     static const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     Chunk* last = nullptr;
     for (Chunk* chunk = chunks; chunk; chunk = chunk->next) {
-        madvise(reinterpret_cast<char*>(chunk) + page, chunkSize - page, MADV_FREE);
+        char* pages = reinterpret_cast<char*>(chunk) + page;
+        // Kernels without lazy freeing drop the pages at once.
+        if (madvise(pages, chunkSize - page, MADV_FREE) != 0) madvise(pages, chunkSize - page, MADV_DONTNEED);
         last = chunk;
     }
     Locked hold(spareLock);
