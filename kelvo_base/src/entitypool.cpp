@@ -172,9 +172,14 @@ void handBackResident() {
     static const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     Chunk* last = nullptr;
     for (Chunk* chunk = chunks; chunk; chunk = chunk->next) {
+        // Only the pages its blocks reached: a small build touched few.
         char* pages = reinterpret_cast<char*>(chunk) + page;
+        const auto reached = reinterpret_cast<std::uintptr_t>(chunk->fresh);
+        const std::size_t length = ((reached + page - 1) & ~(std::uintptr_t(page) - 1)) -
+                                   reinterpret_cast<std::uintptr_t>(pages);
         // Kernels without lazy freeing drop the pages at once.
-        if (madvise(pages, chunkSize - page, MADV_FREE) != 0) madvise(pages, chunkSize - page, MADV_DONTNEED);
+        if (reached > reinterpret_cast<std::uintptr_t>(pages) && madvise(pages, length, MADV_FREE) != 0)
+            madvise(pages, length, MADV_DONTNEED);
         last = chunk;
     }
     Locked hold(spareLock);
