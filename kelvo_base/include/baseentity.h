@@ -3,6 +3,7 @@
 #ifndef KELVO_BASEENTITY_H
 #define KELVO_BASEENTITY_H
 
+#include "entitypool.h"
 #include "kelvobase.h"
 
 #include <cstdint>
@@ -66,7 +67,7 @@ public:
     ChildList(const ChildList&) = delete;
     ChildList& operator=(const ChildList&) = delete;
     ~ChildList() {
-        if (items != inlineItems) delete[] items;
+        if (items != inlineItems) EntityPool::release(items, capacity * sizeof(BaseEntity*));
     }
     void push_back(BaseEntity* child);
     // Removes the first occurrence; false when the child is not in the list.
@@ -81,7 +82,7 @@ private:
     // Below this size a scan is cheaper than keeping the index.
     static constexpr std::size_t indexThreshold = 16;
     // Most entities have a few children: those need no allocation.
-    static constexpr std::size_t inlineCapacity = 4;
+    static constexpr std::uint32_t inlineCapacity = 4;
     void grow();
     void buildIndex();
     void clearHole(std::size_t at);
@@ -90,26 +91,79 @@ private:
     // `head` is a hole. `items` is `inlineItems` or an array of its own.
     BaseEntity* inlineItems[inlineCapacity];
     BaseEntity** items = inlineItems;
-    std::size_t capacity = inlineCapacity;
-    std::size_t used = 0;
-    std::size_t head = 0;
-    std::size_t live = 0;
+    // Every entity has a child list: 32-bit counts keep it small.
+    std::uint32_t capacity = inlineCapacity;
+    std::uint32_t used = 0;
+    std::uint32_t head = 0;
+    std::uint32_t live = 0;
     // First occurrence (position in `items`) and number of occurrences of
     // each child.
     struct Slot {
         std::size_t first;
         std::size_t count;
     };
-    std::unique_ptr<std::unordered_map<BaseEntity*, Slot>> index;
+    using Index = std::unordered_map<BaseEntity*, Slot, std::hash<BaseEntity*>, std::equal_to<BaseEntity*>,
+                                     EntityPool::Allocator<std::pair<BaseEntity* const, Slot>>>;
+    std::unique_ptr<Index> index;
 };
+
+// Parents of an entity in the order they were gained, repeats allowed.
+// Most entities have one or two parents: those need no allocation.
+class ParentList {
+public:
+    using value_type = BaseEntity*;
+    using size_type = std::size_t;
+    using const_iterator = BaseEntity* const*;
+    using iterator = const_iterator;
+    ParentList() = default;
+    ParentList(const ParentList&) = delete;
+    ParentList& operator=(const ParentList&) = delete;
+    ~ParentList() {
+        if (capacity > inlineCapacity) EntityPool::release(heap, capacity * sizeof(BaseEntity*));
+    }
+    const_iterator begin() const { return data(); }
+    const_iterator end() const { return data() + count; }
+    std::size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    BaseEntity* operator[](std::size_t i) const { return data()[i]; }
+    BaseEntity* front() const { return data()[0]; }
+    BaseEntity* back() const { return data()[count - 1]; }
+    operator BaseEntityList() const { return BaseEntityList(begin(), end()); }
+
+    void push_back(BaseEntity* parent);
+    void pop_back() { --count; }
+    // Removes the first occurrence; false when the parent is not listed.
+    bool removeFirst(BaseEntity* parent);
+    void clear() { count = 0; }
+
+private:
+    static constexpr std::uint32_t inlineCapacity = 2;
+    BaseEntity* const* data() const { return capacity > inlineCapacity ? heap : inlineItems; }
+    BaseEntity** data() { return capacity > inlineCapacity ? heap : inlineItems; }
+    union {
+        BaseEntity* inlineItems[inlineCapacity];
+        BaseEntity** heap;
+    };
+    std::uint32_t count = 0;
+    std::uint32_t capacity = inlineCapacity;
+};
+
+bool operator==(const ParentList& a, const BaseEntityList& b);
+inline bool operator==(const BaseEntityList& a, const ParentList& b) { return b == a; }
+inline bool operator!=(const ParentList& a, const BaseEntityList& b) { return !(a == b); }
+inline bool operator!=(const BaseEntityList& a, const ParentList& b) { return !(b == a); }
 
 // A reference-counted node of the entity graph.
 // Owns: its children (one reference per occurrence in the children list).
 // Refers to: its parents (back links, no reference; one entry per
 // occurrence of this entity in that parent's children).
 // Created with count 0; the drop from 1 to 0 in `unref` destroys it.
+// Entities live in the entity pool (entitypool.h).
 class BaseEntity : public Base {
 public:
+    static void* operator new(std::size_t size) { return EntityPool::allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { EntityPool::release(block, size); }
+
     static Type& classType;
     static int identCounter;
     static int liveCount;
@@ -155,7 +209,7 @@ public:
     BaseEntityList getChildren(Type type) const;
 
     const ChildList& getChildList() const { return children; }
-    const BaseEntityList& getParentList() const { return parents; }
+    const ParentList& getParentList() const { return parents; }
     int getRefCount() const { return refCount; }
 
     // Number at the BaseEntity level, as printed.
@@ -191,7 +245,7 @@ private:
     static std::uint64_t serialCounter;
     std::uint64_t creationSerial;
     ChildList children;
-    BaseEntityList parents;
+    ParentList parents;
     int refCount = 0;
 };
 

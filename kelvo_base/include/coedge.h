@@ -96,7 +96,7 @@ private:
         CoEdge* coEdge;
         Link link;
     };
-    std::vector<Referrer> referrers;
+    std::vector<Referrer, EntityPool::Allocator<Referrer>> referrers;
 };
 
 } // namespace Kelvo

@@ -51,7 +51,10 @@ public:
     Sense getSense() const { return sense; }
     // A copy: removing co-edges while walking it changes nothing under the
     // walk.
-    std::vector<CoEdge*> getCoEdges() const { return coEdges; }
+    std::vector<CoEdge*> getCoEdges() const { return {coEdges.begin(), coEdges.end()}; }
+    // The list itself, for reading only.
+    using CoEdgeList = std::vector<CoEdge*, EntityPool::Allocator<CoEdge*>>;
+    const CoEdgeList& getCoEdgeList() const { return coEdges; }
 
 private:
     friend class CoEdge;
@@ -61,7 +64,11 @@ private:
     Vertex* replaceEnd(Vertex*& end, Vertex* other, Vertex* vertex);
     // A co-edge lists itself when it comes onto the edge and unlists itself,
     // silently, when it dies.
-    void appendCoEdge(CoEdge* coEdge) { coEdges.push_back(coEdge); }
+    void appendCoEdge(CoEdge* coEdge) {
+        // A co-edge and its partner: one allocation.
+        if (coEdges.capacity() == 0) coEdges.reserve(2);
+        coEdges.push_back(coEdge);
+    }
     void dropCoEdge(CoEdge* coEdge);
 
     Curve3d* geometry = nullptr;
@@ -70,7 +77,7 @@ private:
     Parameter startParameter;
     Parameter endParameter;
     Sense sense = Sense::UNKNOWN;
-    std::vector<CoEdge*> coEdges;
+    CoEdgeList coEdges;
 };
 
 } // namespace Kelvo

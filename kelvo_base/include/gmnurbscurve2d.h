@@ -27,6 +27,9 @@ public:
     // gives degree 0, form UNKNOWN, no poles, no knots, not valid.
     GmNurbsCurve2d(const GmNurbsCurve2d& other);
     GmNurbsCurve2d& operator=(const GmNurbsCurve2d& other);
+    // As the copy, taking the source's poles and knots (the source is left
+    // with none).
+    GmNurbsCurve2d& operator=(GmNurbsCurve2d&& other);
     ~GmNurbsCurve2d() override;
 
     void print(std::ostream& os) const override;

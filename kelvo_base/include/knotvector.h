@@ -21,6 +21,8 @@ public:
     explicit KnotVector(std::vector<double> values) : knots(std::move(values)) {}
     KnotVector(const KnotVector&) = default;
     KnotVector& operator=(const KnotVector&) = default;
+    KnotVector(KnotVector&&) = default;
+    KnotVector& operator=(KnotVector&&) = default;
 
     // Validity for a curve direction of `degree` with `numberControlPoints`
     // poles; reports the first failing rule and returns false.

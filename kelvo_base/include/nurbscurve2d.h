@@ -13,6 +13,7 @@ public:
     // Assigned from the given curve: an invalid one gives an invalid, empty
     // curve.
     explicit NurbsCurve2d(const GmNurbsCurve2d& curve);
+    explicit NurbsCurve2d(GmNurbsCurve2d&& curve);
     ~NurbsCurve2d() override;
 
     void print(std::ostream& os) const override;

@@ -5,6 +5,7 @@
 
 #include "box3d.h"
 #include "entity.h"
+#include "entitypool.h"
 #include "gmbase.h"
 #include "walklinks.h"
 
@@ -45,6 +46,8 @@ public:
     using Slot = std::size_t Member::*;
     // Appends the member and returns its place, which the member keeps.
     std::size_t append(Member* member) {
+        // A loop has a few co-edges, a face a loop or two: one allocation.
+        if (members.capacity() == 0) members.reserve(4);
         members.push_back(member);
         return members.size() - 1;
     }
@@ -63,7 +66,7 @@ public:
     }
 
 private:
-    std::vector<Member*> members;
+    std::vector<Member*, EntityPool::Allocator<Member*>> members;
 };
 
 // Points a member's back-pointer `field` at `owner` (null allowed), moving

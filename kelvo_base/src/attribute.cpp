@@ -63,6 +63,8 @@ void AttributeContainer::print(std::ostream& os) const {
 }
 
 void AttributeContainer::add(Attribute* attribute) {
+    // A face carries two attributes from the start.
+    if (attributes.capacity() == 0) attributes.reserve(2);
     attributes.push_back(attribute);
     addChild(attribute);
 }

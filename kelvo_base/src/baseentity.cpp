@@ -25,15 +25,15 @@ void BaseEntity::initClass() { registerKernelClass(KernelType::BaseEntity); }
 // ---------------------------------------------------------------- ChildList
 
 void ChildList::grow() {
-    BaseEntity** larger = new BaseEntity*[2 * capacity];
+    auto* larger = static_cast<BaseEntity**>(EntityPool::allocate(2 * capacity * sizeof(BaseEntity*)));
     std::copy(items, items + used, larger);
-    if (items != inlineItems) delete[] items;
+    if (items != inlineItems) EntityPool::release(items, capacity * sizeof(BaseEntity*));
     items = larger;
     capacity *= 2;
 }
 
 void ChildList::buildIndex() {
-    std::unique_ptr<std::unordered_map<BaseEntity*, Slot>> built(new std::unordered_map<BaseEntity*, Slot>());
+    std::unique_ptr<Index> built(new Index());
     built->reserve(live * 2);
     for (std::size_t at = head; at < used; ++at) {
         if (!items[at]) continue;
@@ -124,6 +124,33 @@ bool ChildList::removeFirst(BaseEntity* child) {
     }
     clearHole(at);
     return true;
+}
+
+// --------------------------------------------------------------- ParentList
+
+void ParentList::push_back(BaseEntity* parent) {
+    if (count == capacity) {
+        const std::uint32_t larger = 2 * capacity;
+        auto* grown = static_cast<BaseEntity**>(EntityPool::allocate(larger * sizeof(BaseEntity*)));
+        std::copy(begin(), end(), grown);
+        if (capacity > inlineCapacity) EntityPool::release(heap, capacity * sizeof(BaseEntity*));
+        heap = grown;
+        capacity = larger;
+    }
+    data()[count++] = parent;
+}
+
+bool ParentList::removeFirst(BaseEntity* parent) {
+    BaseEntity** items = data();
+    BaseEntity** found = std::find(items, items + count, parent);
+    if (found == items + count) return false;
+    std::copy(found + 1, items + count, found);
+    --count;
+    return true;
+}
+
+bool operator==(const ParentList& a, const BaseEntityList& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
 }
 
 // --------------------------------------------------------------- BaseEntity
@@ -220,9 +247,7 @@ bool BaseEntity::removeChild(BaseEntity* child) {
         return false;
     }
     const bool held = children.removeFirst(child);
-    auto link = std::find(child->parents.begin(), child->parents.end(), this);
-    const bool linked = link != child->parents.end();
-    if (linked) child->parents.erase(link);
+    const bool linked = child->parents.removeFirst(this);
     if (!linked) {
         KLOG_WARNING("Kelvo::BaseEntity::removeChild",
                      "BaseEntity::removeChild( " << Kelvo::getLabel(child) << ") : parents of entity are invalid");

@@ -8,6 +8,7 @@
 #include "polyline2d.h"
 
 #include <ostream>
+#include <utility>
 
 namespace Kelvo {
 
@@ -22,6 +23,22 @@ GmNurbsCurve2d::GmNurbsCurve2d(const GmNurbsCurve2d& other) : GmCurve(other) { a
 
 GmNurbsCurve2d& GmNurbsCurve2d::operator=(const GmNurbsCurve2d& other) {
     if (this != &other) assignFrom(other);
+    return *this;
+}
+
+GmNurbsCurve2d& GmNurbsCurve2d::operator=(GmNurbsCurve2d&& other) {
+    if (this == &other) return *this;
+    if (!other.valid) {
+        assignFrom(other);
+        return *this;
+    }
+    degree = other.degree;
+    controlPoints = std::move(other.controlPoints);
+    knots = std::move(other.knots);
+    form = other.form;
+    valid = true;
+    other.controlPoints.clear();
+    other.knots = KnotVector();
     return *this;
 }
 

@@ -6,12 +6,15 @@
 #include "kelvolog.h"
 
 #include <ostream>
+#include <utility>
 
 namespace Kelvo {
 
 KELVO_KERNEL_CLASS_DEF(NurbsCurve2d)
 
 NurbsCurve2d::NurbsCurve2d(const GmNurbsCurve2d& nurbs) { curve = nurbs; }
+
+NurbsCurve2d::NurbsCurve2d(GmNurbsCurve2d&& nurbs) { curve = std::move(nurbs); }
 
 NurbsCurve2d::~NurbsCurve2d() = default;
 

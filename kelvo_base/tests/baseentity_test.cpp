@@ -189,6 +189,30 @@ TEST_F(EntityGraphTest, ParentsInOrderGainedAndAncestorsBreadthFirst) {
     g2->unref();
 }
 
+// The first parents are kept inline, later ones in an array of their own:
+// order and repeats hold across both, and through removals.
+TEST_F(EntityGraphTest, ManyParentsKeepTheirOrderThroughRemovals) {
+    std::vector<BaseEntity*> owners;
+    for (int i = 0; i < 6; ++i) {
+        owners.push_back(new BaseEntity());
+        owners.back()->ref();
+    }
+    BaseEntity* child = new BaseEntity();
+    EntityRef hold(child);
+    for (int i : {0, 1, 2, 3, 1, 4, 5}) owners[i]->addChild(child);
+    const auto o = owners;
+    EXPECT_EQ(child->getParentList(), (BaseEntityList{o[0], o[1], o[2], o[3], o[1], o[4], o[5]}));
+    EXPECT_TRUE(owners[1]->removeChild(child));  // first occurrence only
+    EXPECT_TRUE(owners[0]->removeChild(child));
+    owners[4]->unref();
+    EXPECT_EQ(child->getParentList(), (BaseEntityList{o[2], o[3], o[1], o[5]}));
+    EXPECT_EQ(child->getParents(BaseEntity::classType), (BaseEntityList{o[2], o[3], o[1], o[5]}));
+    EXPECT_EQ(child->getRefCount(), 5);
+    for (int i : {0, 1, 2, 3, 5}) owners[i]->unref();
+    EXPECT_TRUE(child->getParentList().empty());
+    EXPECT_EQ(child->getRefCount(), 1);
+}
+
 TEST_F(EntityGraphTest, DiamondListsGrandparentOnce) {
     BaseEntity* g = new BaseEntity();
     g->ref();

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Kelvo;
@@ -77,6 +78,26 @@ TEST_F(NurbsCurveTest, LineCurveEvaluatesAndClampsNearTheEnds) {
     const Interval range = line.getParameterInterval();
     EXPECT_EQ(range.min, 0);
     EXPECT_EQ(range.max, 1);
+}
+
+// Moving carries what a copy carries: a valid source whole, an invalid one
+// empties the target.
+TEST_F(NurbsCurveTest, MoveAssignmentKeepsTheCopyRules) {
+    GmNurbsCurve2d target;
+    GmNurbsCurve2d line(Point2d(1, 2), Point2d(3, 4));
+    target = std::move(line);
+    ASSERT_TRUE(target.isValid());
+    EXPECT_EQ(target.getForm(), CurveForm::OPEN);
+    EXPECT_EQ(target.getDegree(), 1u);
+    ASSERT_EQ(target.getControlPoints().size(), 2u);
+    EXPECT_EQ(target.getControlPoints()[1].x, 3);
+    EXPECT_EQ(target.getKnots(), (std::vector<double>{0, 0, 1, 1}));
+
+    target = GmNurbsCurve2d();
+    EXPECT_FALSE(target.isValid());
+    EXPECT_EQ(target.getForm(), CurveForm::UNKNOWN);
+    EXPECT_TRUE(target.getControlPoints().empty());
+    EXPECT_TRUE(target.getKnots().empty());
 }
 
 TEST_F(NurbsCurveTest, LineCurveReverseCopyAndInvalidCurve) {

@@ -100,14 +100,15 @@ private:
             KLOG_ERROR(operation, "polygon is not a TSPolygonNs: " << getLabel(polygon));
             return false;
         }
-        const std::vector<HalfEdgeList> rings = tsPolygon->getLoops();
+        std::vector<const HalfEdgeList*>& rings = polygonRings;
+        tsPolygon->listLoops(rings);
         // Checked before anything is made, the plane reads every corner.
         if (!usable(rings, tsPolygon)) return false;
         Plane* plane = holdPending(new Plane(tsPolygon->getPlane()));
         Loop* first = nullptr;
         Loop* last = nullptr;
-        for (const HalfEdgeList& ring : rings) {
-            Loop* loop = makeLoop(ring);
+        for (const HalfEdgeList* ring : rings) {
+            Loop* loop = makeLoop(*ring);
             if (last)
                 last->setNext(loop);
             else
@@ -123,8 +124,9 @@ private:
     }
 
     // At least one ring, none empty, every side with both coordinates.
-    bool usable(const std::vector<HalfEdgeList>& rings, const TSPolygonNs* polygon) const {
-        for (const HalfEdgeList& ring : rings) {
+    bool usable(const std::vector<const HalfEdgeList*>& rings, const TSPolygonNs* polygon) const {
+        for (const HalfEdgeList* ringAt : rings) {
+            const HalfEdgeList& ring = *ringAt;
             if (ring.empty()) {
                 KLOG_ERROR(operation, "polygon has an empty ring: " << getLabel(polygon));
                 return false;
@@ -143,8 +145,8 @@ private:
     }
 
     Loop* makeLoop(const HalfEdgeList& ring) {
-        std::vector<CoEdge*> coEdges;
-        coEdges.reserve(ring.size());
+        std::vector<CoEdge*>& coEdges = ringCoEdges;
+        coEdges.clear();
         // In a linked ring each side starts where the one before ends.
         Vertex* previousEnd = nullptr;
         for (HalfEdge* halfEdge : ring) coEdges.push_back(makeCoEdge(halfEdge, previousEnd));
@@ -164,7 +166,7 @@ private:
         CoEdge* coEdge = nullptr;
         if (partnerEdge) {
             coEdge = holdPending(new CoEdge(partnerEdge, Sense::REVERSED));
-            const auto& users = partnerEdge->getCoEdges();
+            const Edge::CoEdgeList& users = partnerEdge->getCoEdgeList();
             if (users.size() >= 2) {
                 users[0]->setPartner(users[1]);
                 users[1]->setPartner(users[0]);
@@ -223,6 +225,10 @@ private:
     PointerMap<HalfEdge, Edge> edgeByHalfEdge;
     std::vector<Face*> faces;
     std::vector<BaseEntity*> pending;
+    // The rings of the polygon and the co-edges of the ring being linked,
+    // kept between polygons for their room.
+    std::vector<const HalfEdgeList*> polygonRings;
+    std::vector<CoEdge*> ringCoEdges;
 };
 
 Body* buildBody(TSMeshSurfaceNs* mesh, TrackChanges* changes, const char* operation) {

@@ -138,4 +138,10 @@ std::vector<HalfEdgeList> TSPolygonNs::getLoops() const {
     return loops;
 }
 
+void TSPolygonNs::listLoops(std::vector<const HalfEdgeList*>& rings) const {
+    rings.clear();
+    rings.push_back(&halfEdges);
+    for (const HalfEdgeList& inner : innerLoops) rings.push_back(&inner);
+}
+
 } // namespace Kelvo

@@ -35,6 +35,9 @@ class TSPolygonNs : public PolygonNs {
     virtual bool writeTriangulatedToInventor(std::ostream& os) const;
     // The outer ring, then each inner ring in order.
     virtual std::vector<HalfEdgeList> getLoops() const;
+    // The same rings, in `rings` as pointers into this polygon (valid while
+    // it is not edited), without copying them.
+    void listLoops(std::vector<const HalfEdgeList*>& rings) const;
 
     const std::vector<HalfEdgeList>& getInnerLoops() const { return innerLoops; }
 

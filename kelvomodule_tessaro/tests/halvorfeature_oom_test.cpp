@@ -5,6 +5,7 @@
 // operator new.
 #include "cityfeaturefixtures.h"
 #include "coordinate3d.h"
+#include "entitypool.h"
 #include "halfedge.h"
 #include "tsmeshsurfacens.h"
 #include "tspolygonns.h"
@@ -18,6 +19,9 @@ namespace {
 // Allocations left before the one that fails; negative: none fails.
 long allocationsBeforeFailure = -1;
 bool failureFired = false;
+// Entities come from the pool, which takes memory a chunk at a time:
+// through the global operator new each entity's allocation fails in turn.
+const bool entitiesFromGlobalNew = Kelvo::EntityPool::routeToGlobalNew(true);
 } // namespace
 
 void* operator new(std::size_t size) {
@@ -44,6 +48,7 @@ using KelvoTest::FeatureGeometry;
 class MeshBuildOutOfMemoryTest : public KelvoTest::CityFeatureTest {};
 
 TEST_F(MeshBuildOutOfMemoryTest, EveryFailedAllocationLeavesNothing) {
+    ASSERT_TRUE(entitiesFromGlobalNew);
     // A square with a hole, a triangle sharing its side 2-3 (partners), and
     // point 10 that no polygon uses.
     FeatureGeometry g = KelvoTest::squareWithHoleGeometry();

@@ -81,6 +81,11 @@ TEST_F(TSPolygonNsTest, SquareWithHoleKeepsBothRingsAndPrintsThem) {
     ASSERT_EQ(loops.size(), 2u);
     EXPECT_EQ(loops[0], polygon->getHalfEdges());
     ASSERT_EQ(loops[1].size(), 4u);
+    std::vector<const HalfEdgeList*> listed{nullptr};  // replaced, not appended to
+    polygon->listLoops(listed);
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(*listed[0], loops[0]);
+    EXPECT_EQ(*listed[1], loops[1]);
     EXPECT_EQ(polygon->getNumberOfHalfEdges(), 4);
     EXPECT_EQ(polygon->getChildren(HalfEdge::classType).size(), 8u);
     // The centroid is the mean of all eight corners.
@@ -237,6 +242,10 @@ TEST_F(TSPolygonNsTest, EmptyRingListGivesPolygonWithoutHalfEdges) {
     polygon->ref();
     EXPECT_EQ(polygon->getNumberOfHalfEdges(), 0);
     EXPECT_EQ(polygon->getLoops(), std::vector<HalfEdgeList>{HalfEdgeList{}});
+    std::vector<const HalfEdgeList*> listed;
+    polygon->listLoops(listed);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_TRUE(listed[0]->empty());
     EXPECT_EQ(capture.err() + capture.out(), "");
     polygon->unref();
 }
