@@ -224,6 +224,11 @@ inline bool operator!=(const Point2d& a, const Point2d& b) { return !(a == b); }
 inline bool operator==(const Vector2d& a, const Vector2d& b) { return a.x == b.x && a.y == b.y; }
 inline bool operator!=(const Vector2d& a, const Vector2d& b) { return !(a == b); }
 
+// True when operator<< writes the stream's numbers as "%.*g" and "%d" do in
+// the C locale: decimal, no flag that changes the form, no padding, the
+// classic decimal point and no grouping (and a precision of at most 40).
+bool plainNumberFormat(const std::ostream& os);
+
 // Stream output of coordinates: "( a, b, c)" in the stream's number format.
 // The snapped forms write components below 1e-10 in magnitude as +0; the
 // pointer forms write nothing for a null pointer.

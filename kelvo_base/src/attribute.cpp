@@ -70,6 +70,7 @@ void AttributeContainer::add(Attribute* attribute) {
 }
 
 void AttributeContainer::add(const AttributeList& list) {
+    attributes.reserve(attributes.size() + list.size());
     for (Attribute* a : list) add(a);
 }
 

@@ -5,7 +5,11 @@
 #include "kelvolog.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <initializer_list>
+#include <limits>
+#include <locale>
 #include <ostream>
 #include <sstream>
 
@@ -14,7 +18,102 @@ namespace Kelvo {
 namespace {
 // Components this small print as zero, and never as -0.
 double snapped(double v) { return std::fabs(v) < 1e-10 ? 0.0 : v; }
+
+// Precisions up to this one fit the text buffer of writeCoordinates.
+constexpr std::streamsize plainPrecisionLimit = 40;
+
+// `v` as "%.*g" writes it, or null when it does not fit before `end`.
+// Up to 15 significant digits the shortest digits that read back as a
+// normal `v`, when there are no more of them than the precision, are the
+// nearest decimal of that length: "%.*g" prints them, and they come far
+// cheaper than rounding the exact binary value. Denormals carry fewer bits.
+char* formatGeneral(char* at, char* end, double v, int precision) {
+    const int digitsWanted = precision == 0 ? 1 : precision;
+    if (digitsWanted <= 15 && (v == 0.0 || std::fabs(v) >= std::numeric_limits<double>::min())) {
+        char shortest[32];
+        const std::to_chars_result r =
+            std::to_chars(shortest, shortest + sizeof shortest, v, std::chars_format::scientific);
+        // [-]d[.ddd]e(+|-)XX
+        const char* p = shortest;
+        const bool negative = *p == '-';
+        if (negative) ++p;
+        char digits[20];
+        int digitCount = 0;
+        for (; p < r.ptr && *p != 'e'; ++p)
+            if (*p != '.') digits[digitCount++] = *p;
+        const char* const exponentText = p;
+        int exponent = 0;
+        std::from_chars(exponentText + (exponentText[1] == '+' ? 2 : 1), r.ptr, exponent);
+        if (r.ec == std::errc() && digitCount <= digitsWanted && end - at > 32) {
+            if (exponent < -4 || exponent >= digitsWanted) {
+                // The exponent form: what to_chars wrote.
+                return std::copy(shortest, r.ptr, at);
+            }
+            if (negative) *at++ = '-';
+            if (exponent < 0) {
+                *at++ = '0';
+                *at++ = '.';
+                for (int i = -1; i > exponent; --i) *at++ = '0';
+                return std::copy(digits, digits + digitCount, at);
+            }
+            for (int i = 0; i <= exponent; ++i) *at++ = i < digitCount ? digits[i] : '0';
+            if (digitCount > exponent + 1) {
+                *at++ = '.';
+                at = std::copy(digits + exponent + 1, digits + digitCount, at);
+            }
+            return at;
+        }
+    }
+    const std::to_chars_result r = std::to_chars(at, end, v, std::chars_format::general, precision);
+    return r.ec == std::errc() ? r.ptr : nullptr;
+}
+
+// "( a, b, c)" as `os << "( " << a << ", " << b << ...` writes it. The
+// heal results print every vertex of every building this way, so in the
+// plain state the text is formatted in one buffer and written at once.
+std::ostream& writeCoordinates(std::ostream& os, std::initializer_list<double> values) {
+    if (plainNumberFormat(os)) {
+        const int precision = os.precision() < 0 ? 6 : static_cast<int>(os.precision());
+        char text[4 + 3 * (plainPrecisionLimit + 12)];
+        char* const end = text + sizeof text;
+        char* at = text;
+        bool plain = true;
+        for (const double v : values) {
+            // Non-finite values keep the stream's own spelling.
+            if (!std::isfinite(v)) {
+                plain = false;
+                break;
+            }
+            at[0] = at == text ? '(' : ',';
+            at[1] = ' ';
+            at += 2;
+            at = formatGeneral(at, end - 1, v, precision);
+            if (!at) {
+                plain = false;
+                break;
+            }
+        }
+        if (plain) {
+            *at++ = ')';
+            return os.write(text, at - text);
+        }
+    }
+    const char* separator = "( ";
+    for (const double v : values) {
+        os << separator << v;
+        separator = ", ";
+    }
+    return os << ")";
+}
 } // namespace
+
+bool plainNumberFormat(const std::ostream& os) {
+    constexpr std::ios_base::fmtflags reshaping = std::ios_base::floatfield | std::ios_base::basefield |
+                                                  std::ios_base::showpos | std::ios_base::showpoint |
+                                                  std::ios_base::showbase | std::ios_base::uppercase;
+    return (os.flags() & reshaping) == std::ios_base::dec && os.width() == 0 &&
+           os.precision() <= plainPrecisionLimit && os.getloc() == std::locale::classic();
+}
 
 GmBase::~GmBase() = default;
 
@@ -162,11 +261,11 @@ void Parameter::print(std::ostream& os) const { os << value; }
 
 std::ostream& printPoint3d(std::ostream& os, const Point3d* p) {
     if (!p) return os;
-    return os << "( " << snapped(p->x) << ", " << snapped(p->y) << ", " << snapped(p->z) << ")";
+    return writeCoordinates(os, {snapped(p->x), snapped(p->y), snapped(p->z)});
 }
 
 std::ostream& printVector3dSnapped(std::ostream& os, const Vector3d& v) {
-    return os << "( " << snapped(v.x) << ", " << snapped(v.y) << ", " << snapped(v.z) << ")";
+    return writeCoordinates(os, {snapped(v.x), snapped(v.y), snapped(v.z)});
 }
 
 std::ostream& printVector3d(std::ostream& os, const Vector3d* v) {
@@ -175,16 +274,16 @@ std::ostream& printVector3d(std::ostream& os, const Vector3d* v) {
 }
 
 std::ostream& printVector3d(std::ostream& os, double a, double b, double c) {
-    return os << "( " << a << ", " << b << ", " << c << ")";
+    return writeCoordinates(os, {a, b, c});
 }
 
 std::ostream& printUnitVector3d(std::ostream& os, const UnitVector3d& v) {
-    return os << "( " << v.x << ", " << v.y << ", " << v.z << ")";
+    return writeCoordinates(os, {v.x, v.y, v.z});
 }
 
 std::ostream& printPoint2d(std::ostream& os, const Point2d* p) {
     if (!p) return os;
-    return os << "( " << p->x << ", " << p->y << ")";
+    return writeCoordinates(os, {p->x, p->y});
 }
 
 } // namespace Kelvo

@@ -5,8 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <limits>
+#include <locale>
 #include <sstream>
+#include <string>
+#include <vector>
 
 using namespace Kelvo;
 using KelvoTest::maskAddresses;
@@ -54,6 +60,79 @@ TEST(StreamOutput, NumbersFollowTheStreamFormat) {
     s.precision(3);
     printPoint3d(s, &p);
     EXPECT_EQ(s.str(), "( 0.333, 2, 3)");
+}
+
+// The print helpers write each number as the stream's own operator<< does,
+// whatever the value, precision, flags or locale.
+TEST(StreamOutput, NumbersAreWrittenAsTheStreamWritesThem) {
+    const double awkward[] = {0.0, -0.0, 1e-7, -1e-7, 123456789.0, 0.1 + 0.2, 1.0 / 3.0, -2.5, 1e-10,
+                              9.9999995e-5, 0.0001, 999999.5, 1e15, 1e16, 1e22, 1.7976931348623157e308,
+                              -1.7976931348623157e308, std::numeric_limits<double>::min(),
+                              std::numeric_limits<double>::denorm_min(), 4.5e-320, 255.0 / 256.0,
+                              std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity(),
+                              std::numeric_limits<double>::quiet_NaN(),
+                              -std::numeric_limits<double>::quiet_NaN()};
+    // And numbers of every length of digits across the magnitudes: short
+    // ones (coordinates in millimetres), ones that round up to a new
+    // power of ten, and full-length ones.
+    std::vector<double> values(std::begin(awkward), std::end(awkward));
+    std::uint64_t state = 12345;
+    for (int i = 0; i < 400; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        const int digits = 1 + static_cast<int>((state >> 20) % 17);
+        const int scale = static_cast<int>((state >> 40) % 36) - 18;
+        const double mantissa = static_cast<double>((state >> 8) % 100000000000000000ull) / 1e17;
+        const double rounded = std::round(mantissa * std::pow(10.0, digits)) / std::pow(10.0, digits);
+        values.push_back((i % 2 ? rounded : mantissa) * std::pow(10.0, scale) * (i % 3 ? 1 : -1));
+        values.push_back(std::pow(10.0, scale) * (1.0 - 5e-7));
+    }
+    // The precisions the code sets (the default 6, and 16 after a matrix
+    // print), the edges of the range, and one past the formatted buffer.
+    const std::streamsize precisions[] = {6, 3, 15, 16, 17, 0, 1, -1, 40, 60};
+    struct Format { const char* name; std::function<void(std::ostream&)> set; };
+    struct Comma : std::numpunct<char> {
+        char do_decimal_point() const override { return ','; }
+        std::string do_grouping() const override { return "\3"; }
+    };
+    const Format formats[] = {
+        {"default", [](std::ostream&) {}},
+        {"fixed", [](std::ostream& os) { os << std::fixed; }},
+        {"scientific", [](std::ostream& os) { os << std::scientific; }},
+        {"showpos", [](std::ostream& os) { os << std::showpos; }},
+        {"showpoint uppercase", [](std::ostream& os) { os << std::showpoint << std::uppercase; }},
+        {"width", [](std::ostream& os) { os.width(12); }},
+        {"comma locale", [](std::ostream& os) { os.imbue(std::locale(std::locale::classic(), new Comma)); }},
+    };
+    const auto expectedOf = [](std::ostream& os, std::initializer_list<double> values) {
+        const char* separator = "( ";
+        for (const double v : values) {
+            os << separator << v;
+            separator = ", ";
+        }
+        os << ")";
+    };
+    for (const Format& format : formats)
+        for (const std::streamsize precision : precisions)
+            for (const double v : values) {
+                SCOPED_TRACE(std::string(format.name) + " precision " + std::to_string(precision) + " value " +
+                             std::to_string(v));
+                // Snapping would hide the small values: vectors are written as they are.
+                const Vector3d vector(v, -v, 1.0);
+                const Point2d point(1.0, v);
+                std::ostringstream got, expected;
+                for (std::ostringstream* s : {&got, &expected}) {
+                    s->precision(precision);
+                    format.set(*s);
+                }
+                printVector3d(got, &vector);
+                expectedOf(expected, {v, -v, 1.0});
+                format.set(got);
+                format.set(expected);
+                printPoint2d(got, &point);
+                expectedOf(expected, {1.0, v});
+                EXPECT_EQ(got.str(), expected.str());
+            }
 }
 
 TEST(GmBasePrint, ClassesWithoutOwnPrintWriteTheWarningBlock) {

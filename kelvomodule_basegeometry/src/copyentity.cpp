@@ -250,8 +250,10 @@ CoEdge* CopyEntity::copyCoEdge(const CoEdge* coEdge) {
     // Partners are followed link by link until a copied one, none or a
     // failure: a sound body stops after one step, a broken partner chain
     // needs no stack in proportion to its length.
-    std::vector<const CoEdge*> chain{coEdge};
-    std::vector<CoEdge*> copies{first};
+    std::vector<const CoEdge*>& chain = partnerChain;
+    std::vector<CoEdge*>& copies = partnerCopies;
+    chain.assign(1, coEdge);
+    copies.assign(1, first);
     CoEdge* tail = nullptr;
     bool failed = false;
     while (copyPartners) {
@@ -293,14 +295,20 @@ Loop* CopyEntity::copyLoop(const Loop* loop) {
         KLOG_ERROR(op, "loop has no coedge");
         return nullptr;
     }
-    std::vector<CoEdge*> ring;
-    for (const CoEdge* coEdge : chainOf(loop->getStart(), [](const CoEdge* c) { return c->getNext(); })) {
+    std::vector<CoEdge*>& ring = ringCopies;
+    ring.clear();
+    bool failed = false;
+    walkLinks(loop->getStart(), [](const CoEdge* c) { return c->getNext(); }, [&](const CoEdge* coEdge) {
+        if (failed) return;
         CoEdge* copy = copyCoEdge(coEdge);
-        if (!copy) {
-            KLOG_ERROR(op, "CopyEntity::copyCoEdge() : failed");
-            return nullptr;
-        }
-        ring.push_back(copy);
+        if (copy)
+            ring.push_back(copy);
+        else
+            failed = true;
+    });
+    if (failed) {
+        KLOG_ERROR(op, "CopyEntity::copyCoEdge() : failed");
+        return nullptr;
     }
     // The copy's ring is closed even where the source chain was open.
     for (std::size_t i = 0; i < ring.size(); ++i) ring[i]->setNext(ring[(i + 1) % ring.size()]);

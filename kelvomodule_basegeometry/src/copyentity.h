@@ -116,6 +116,12 @@ private:
     // Every mapped copy in creation order: the release walks it instead of
     // the maps, near the order the copies lie in memory.
     std::vector<BaseEntity*> made;
+    // Scratch of copyCoEdge (the partner chain) and copyLoop (the ring),
+    // kept between calls so that a copy of many co-edges allocates them
+    // once. Neither call runs again inside itself.
+    std::vector<const CoEdge*> partnerChain;
+    std::vector<CoEdge*> partnerCopies;
+    std::vector<CoEdge*> ringCopies;
 
     ClassLevel<CopyEntity> ident;
 };

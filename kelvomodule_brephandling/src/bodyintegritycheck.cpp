@@ -38,6 +38,19 @@ std::ostream& operator<<(std::ostream& os, SenseOf s) {
     return os << "NULL";
 }
 
+// Whether fewer than three of the face's vertices stay once near
+// duplicates are dropped; `all` lists them without dropping. Both walks
+// list the same vertices up to the first drop, and that drop is of a vertex
+// close to the one before it in `all`: only then is the dropping walk run.
+bool tooFewDistinctVertices(const Face* face, const VertexList& all) {
+    if (all.size() < 3) return true;
+    for (std::size_t i = 1; i < all.size(); ++i) {
+        const Vector3d d = all[i]->getLabelPoint() - all[i - 1]->getLabelPoint();
+        if (d.squaredLength() < nearDuplicateSquared) return getAllVerticesForFace(face, true).size() < 3;
+    }
+    return false;
+}
+
 std::ostream& point(std::ostream& os, const Vertex* v) {
     const Point3d p = v->getLabelPoint();
     return printPoint3d(os, &p);
@@ -117,7 +130,8 @@ bool BodyIntegrityCheck::checkFace(const Face* face, bool verboseFace) const {
         return false;
     }
     if (verboseFace) line() << "     Face Geometry: PLANE SURFACE";
-    if (getAllVerticesForFace(face, true).size() < 3) {
+    const VertexList vertices = getAllVerticesForFace(face);
+    if (tooFewDistinctVertices(face, vertices)) {
         if (ignoreDegeneracies) return true;
         line() << "     Punkte der Face liegen zu nahe beieinander um eine Plane zu erstellen ";
         return false;
@@ -127,8 +141,11 @@ bool BodyIntegrityCheck::checkFace(const Face* face, bool verboseFace) const {
         line() << "     Plane Normal der Face ist Nan ";
         return false;
     }
+    Point3dList points;
+    points.reserve(vertices.size());
+    for (const Vertex* v : vertices) points.push_back(v->getLabelPoint());
     GmPlane fitted;
-    fitToPlaneOrthogonal(getAllPointsForFace(face), fitted);
+    fitToPlaneOrthogonal(points, fitted);
     // About 25.8 degrees either way for unit normals.
     const double tolerance = 0.1;
     if (normal.isParallel(fitted.norm, tolerance) || normal.isAntiParallel(fitted.norm, tolerance)) return true;

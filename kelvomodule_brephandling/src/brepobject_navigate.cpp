@@ -22,20 +22,32 @@ namespace Kelvo {
 namespace {
 
 constexpr double degreesPerRadian = 57.29577951308232;
-// Squared distance below which the near-duplicate switch drops a vertex.
-constexpr double nearDuplicateSquared = 1e-10;
 
 const void* address(const void* p) { return p; }
 
 Point3d pointOf(const Vertex* v) { return v ? v->getLabelPoint() : Point3d(); }
 
 // A result list whose entries are listed once: the vector keeps the order,
-// the set answers "seen already" in constant time.
+// the set answers "seen already" in constant time. A short list (the
+// vertices of a face) is its own set, scanned: most lists allocate once.
 template <class T>
 class OnceList {
 public:
-    bool contains(const T* e) const { return seen.contains(e); }
+    bool contains(const T* e) const {
+        if (seen.empty()) return std::find(items.begin(), items.end(), e) != items.end();
+        return seen.contains(e);
+    }
     bool add(T* e) {
+        if (!e) return false;
+        if (seen.empty()) {
+            if (std::find(items.begin(), items.end(), e) != items.end()) return false;
+            if (items.size() < scanLimit) {
+                if (items.empty()) items.reserve(8);
+                items.push_back(e);
+                return true;
+            }
+            for (const T* i : items) seen.insert(i);
+        }
         if (!seen.insert(e)) return false;
         items.push_back(e);
         return true;
@@ -44,6 +56,7 @@ public:
     std::vector<T*> take() { return std::move(items); }
 
 private:
+    static constexpr std::size_t scanLimit = 16;
     std::vector<T*> items;
     VisitedSet seen;
 };
@@ -75,11 +88,18 @@ bool holds(const std::vector<T*>& list, const T* e) {
 // Start then end vertex of each co-edge of the loop's ring, listed once;
 // with `nearSwitch` a vertex close to the one appended last is dropped too.
 void collectLoopVertices(const Loop* loop, bool nearSwitch, OnceList<Vertex>& result) {
+    const std::vector<Vertex*>& listed = result.list();
     auto candidate = [&](Vertex* v) {
-        // A co-edge of unknown sense has no ends; it adds nothing.
-        if (!v || result.contains(v)) return;
-        if (nearSwitch && !result.list().empty()) {
-            const Vector3d d = pointOf(v) - pointOf(result.list().back());
+        // A co-edge of unknown sense has no ends; it adds nothing. Along a
+        // ring each start is the end listed just before.
+        if (!v || (!listed.empty() && listed.back() == v)) return;
+        if (!nearSwitch) {
+            result.add(v);
+            return;
+        }
+        if (result.contains(v)) return;
+        if (!listed.empty()) {
+            const Vector3d d = pointOf(v) - pointOf(listed.back());
             if (d.squaredLength() < nearDuplicateSquared) return;
         }
         result.add(v);

@@ -28,6 +28,8 @@
 #include "topology.h"
 #include "vertex.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <unordered_set>
@@ -66,9 +68,21 @@ enum class RingEnd {
 template <class T, class Next, class Visit>
 RingEnd walkChain(T* first, Next next, Visit visit) {
     if (!first) return RingEnd::Empty;
+    // Rings of city models are short: their members are scanned in a stack
+    // array, and only a longer ring pays for a set.
+    constexpr std::size_t scanLimit = 32;
+    const T* scanned[scanLimit];
+    std::size_t scannedCount = 0;
     VisitedSet seen;
     for (T* member = first;;) {
-        if (!seen.insert(member)) return RingEnd::Repeat;
+        if (scannedCount < scanLimit) {
+            if (std::find(scanned, scanned + scannedCount, member) != scanned + scannedCount) return RingEnd::Repeat;
+            scanned[scannedCount++] = member;
+        } else {
+            if (seen.empty())
+                for (const T* s : scanned) seen.insert(s);
+            if (!seen.insert(member)) return RingEnd::Repeat;
+        }
         T* following = next(member);
         visit(member);
         if (!following) return RingEnd::Open;
@@ -126,7 +140,8 @@ bool liesInFaceByLoop(const CoEdge* coEdge, const Face* face);
 
 // The start then the end vertex of each co-edge of every loop, loop by loop,
 // listed once. With `skipNearDuplicates` a candidate is also skipped when its
-// squared distance to the vertex appended last is below 1e-10.
+// squared distance to the vertex appended last is below nearDuplicateSquared.
+constexpr double nearDuplicateSquared = 1e-10;
 VertexList getAllVerticesForFace(const Face* face, bool skipNearDuplicates = false);
 VertexList getAllVerticesForLoop(const Loop* loop);
 // Over every face of the body, listed once across the body.

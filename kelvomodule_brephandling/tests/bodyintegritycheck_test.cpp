@@ -244,6 +244,15 @@ TEST_F(IntegrityCheckTest, DegenerateFaceAndOpenFaces) {
     }
     check.ignoreDegeneracies = true;
     EXPECT_TRUE(check.checkBody(sliver.body));
+    // With one corner more, three distinct points stay: only the short edge
+    // is reported.
+    KelvoTest::FaceBody quad({{0, 0, 0}, {1e-7, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2, 3}}, Vector3d(0, 0, 1));
+    check.ignoreDegeneracies = false;
+    {
+        StreamCapture capture;
+        EXPECT_FALSE(check.checkBody(quad.body));
+        EXPECT_EQ(capture.out(), "\n        startVertex und endVertex liegen aufeinander !!");
+    }
 
     // A face without partners passes only when missing partners are allowed.
     auto holed = KelvoTest::makeSquareWithHole();

@@ -80,7 +80,8 @@ TEST(WalkChain, LongChainsEndAtTheirFirstRepeat) {
         RingEnd end;
     };
     const Case cases[] = {{"closed", 0, RingEnd::Closed}, {"open", -1, RingEnd::Open},
-                          {"lasso", 500, RingEnd::Repeat}, {"self loop at the end", 999, RingEnd::Repeat}};
+                          {"lasso", 500, RingEnd::Repeat}, {"lasso into the scanned start", 10, RingEnd::Repeat},
+                          {"self loop at the end", 999, RingEnd::Repeat}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<Node> nodes(1000);

@@ -5,17 +5,39 @@
 #include "kelvolog.h"
 #include "trackchanges.h"
 
+#include <charconv>
+#include <cstdint>
 #include <iostream>
 
 namespace Kelvo {
 
 namespace {
 
-void vertexLine(const Vertex* v, bool withAddress) {
-    std::cout << "        " << TrackChanges::getPointID(v) << "  ";
-    const Point3d p = v->getLabelPoint();
+// Every vertex of every reported polygon prints this line: in the plain
+// stream state the identifier and the address are formatted here, as the
+// stream would ("0x" and lower-case hex digits for a non-null address).
+void vertexLine(const Vertex* v, int id, const Point3d& p, bool withAddress) {
+    if (!plainNumberFormat(std::cout)) {
+        std::cout << "        " << id << "  ";
+        printPoint3d(std::cout, &p);
+        if (withAddress) std::cout << " " << static_cast<const void*>(v);
+        endLine(std::cout);
+        return;
+    }
+    char text[32] = "        ";
+    char* at = std::to_chars(text + 8, text + sizeof text - 2, id).ptr;
+    *at++ = ' ';
+    *at++ = ' ';
+    std::cout.write(text, at - text);
     printPoint3d(std::cout, &p);
-    if (withAddress) std::cout << " " << static_cast<const void*>(v);
+    if (withAddress) {
+        at = text;
+        *at++ = ' ';
+        *at++ = '0';
+        *at++ = 'x';
+        at = std::to_chars(at, text + sizeof text, reinterpret_cast<std::uintptr_t>(v), 16).ptr;
+        std::cout.write(text, at - text);
+    }
     endLine(std::cout);
 }
 
@@ -37,9 +59,10 @@ void printHealResultHeading() {
 
 void reportHealVertex(HealResult& result, const char* heading, const Vertex* vertex) {
     printHealLine(heading);
-    vertexLine(vertex, false);
+    const int id = TrackChanges::getPointID(vertex);
     const Point3d p = vertex->getLabelPoint();
-    result.addChangedOrAddedVertex(TrackChanges::getPointID(vertex), p.x, p.y, p.z);
+    vertexLine(vertex, id, p, false);
+    result.addChangedOrAddedVertex(id, p.x, p.y, p.z);
 }
 
 void reportHealPolygon(HealResult& result, const char* heading, const Face* face, bool withAddresses) {
@@ -48,6 +71,7 @@ void reportHealPolygon(HealResult& result, const char* heading, const Face* face
     printHealLine("     Polygon ID : " + std::to_string(id));
     printHealLine("     Vertex IDs : ");
     PolygonStream stream;
+    stream.reserve(16);
     bool first = true;
     walkFaceLoops(face, [&](Loop* loop) {
         if (first) {
@@ -58,8 +82,9 @@ void reportHealPolygon(HealResult& result, const char* heading, const Face* face
             stream.push_back(polygonStreamHole);
         }
         for (const Vertex* v : getAllVerticesForLoop(loop)) {
-            vertexLine(v, withAddresses);
-            stream.push_back(TrackChanges::getPointID(v));
+            const int id = TrackChanges::getPointID(v);
+            vertexLine(v, id, v->getLabelPoint(), withAddresses);
+            stream.push_back(id);
         }
     });
     result.addChangedOrAddedPolygon(id, std::move(stream));

@@ -4,14 +4,18 @@
 
 #include "bodyintegritycheck.h"
 #include "brephandlingfixtures.h"
+#include "brepobject_navigate.h"
 #include "healingfixtures.h"
 #include "healresult.h"
 #include "healresultreport.h"
+#include "kelvotestsupport.h"
 #include "trackchanges.h"
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -174,6 +178,48 @@ TEST_F(HealingClassTest, APolygonWithAHoleIsReportedRingByRing) {
                              "        6  ( 1, 3, 0)\n"
                              "        7  ( 3, 3, 0)\n"
                              "        8  ( 3, 1, 0)\n");
+}
+
+// The vertex lines, addresses included, are what the stream itself writes
+// in whatever state the host left standard output.
+TEST_F(HealingClassTest, VertexLinesFollowTheStandardOutputFormat) {
+    FeatureBody built(squareWithHoleGeometry());
+    const Face* face = built.body->getLump()->getShell()->getFace();
+    struct Format {
+        const char* name;
+        std::ios_base::fmtflags flags;
+        std::streamsize precision;
+    };
+    const Format formats[] = {{"default", std::ios_base::dec | std::ios_base::skipws, 6},
+                              {"precision 16", std::ios_base::dec | std::ios_base::skipws, 16},
+                              {"showpos", std::ios_base::dec | std::ios_base::showpos, 6},
+                              {"hex uppercase", std::ios_base::hex | std::ios_base::uppercase, 6},
+                              {"fixed showbase", std::ios_base::dec | std::ios_base::fixed | std::ios_base::showbase, 3}};
+    for (const Format& format : formats) {
+        SCOPED_TRACE(format.name);
+        std::ostringstream expected;
+        expected.flags(format.flags);
+        expected.precision(format.precision);
+        expected << "  changed Polygon : \n     Polygon ID : 31\n     Vertex IDs : \n";
+        bool outer = true;
+        walkFaceLoops(face, [&](Loop* loop) {
+            if (!outer) expected << "       innerLoop \n";
+            outer = false;
+            for (const Vertex* v : getAllVerticesForLoop(loop)) {
+                const Point3d p = v->getLabelPoint();
+                expected << "        " << TrackChanges::getPointID(v) << "  ( " << p.x << ", " << p.y << ", " << p.z
+                         << ") " << static_cast<const void*>(v) << "\n";
+            }
+        });
+        HealResult result;
+        StreamCapture capture;
+        const std::ios_base::fmtflags oldFlags = std::cout.flags(format.flags);
+        const std::streamsize oldPrecision = std::cout.precision(format.precision);
+        reportHealPolygon(result, "  changed Polygon : ", face, true);
+        std::cout.flags(oldFlags);
+        std::cout.precision(oldPrecision);
+        EXPECT_EQ(capture.out(), expected.str());
+    }
 }
 
 } // namespace
