@@ -42,7 +42,7 @@ Result fitToPlaneOrthogonal(const std::vector<Point3d>& points, GmPlane& plane) 
         xz += dx * dz;
         yz += dy * dz;
     }
-    DoubleMatrix covariance(3);
+    double covariance[3][3];
     covariance[0][0] = xx / count;
     covariance[1][1] = yy / count;
     covariance[2][2] = zz / count;
@@ -50,10 +50,10 @@ Result fitToPlaneOrthogonal(const std::vector<Point3d>& points, GmPlane& plane) 
     covariance[0][2] = covariance[2][0] = xz / count;
     covariance[1][2] = covariance[2][1] = yz / count;
 
-    std::vector<double> eigenvalues;
-    DoubleMatrix eigenvectors;
+    double eigenvalues[3];
+    double eigenvectors[3][3];
     std::uint64_t rotations = 0;
-    const Result decomposition = jacobiEigenDecomposition(covariance, eigenvalues, eigenvectors, rotations);
+    const Result decomposition = jacobiEigenDecomposition3(covariance, eigenvalues, eigenvectors, rotations);
     if (decomposition.value != SUCCESSFUL) {
         KLOG_ERROR("Kelvo::fitToPlaneOrthogonal", "Jacobian eigen decomposition unsuccessful");
         return Result(decomposition.value, decomposition.message);
