@@ -10,19 +10,9 @@
 
 namespace Kelvo {
 
-Result fitToPlaneOrthogonal(const std::vector<Point3d>& points, GmPlane& plane) {
-    IndentGuard guard;
-    const std::size_t n = points.size();
-    if (n < 3) {
-        std::ostringstream text;
-        text << "Not enough points. Need at least 3, got " << n;
-        KLOG_ERROR("Kelvo::fitToPlaneOrthogonal", text.str());
-        return Result(PARAMETER_IS_BAD, text.str());
-    }
-    plane = GmPlane();
-
-    const double count = static_cast<double>(n);
-    Point3d c;
+void pointCovariance(const std::vector<Point3d>& points, Point3d& c, double (&covariance)[3][3]) {
+    const double count = static_cast<double>(points.size());
+    c = Point3d();
     for (const Point3d& p : points) {
         c.x += p.x;
         c.y += p.y;
@@ -42,13 +32,28 @@ Result fitToPlaneOrthogonal(const std::vector<Point3d>& points, GmPlane& plane) 
         xz += dx * dz;
         yz += dy * dz;
     }
-    double covariance[3][3];
     covariance[0][0] = xx / count;
     covariance[1][1] = yy / count;
     covariance[2][2] = zz / count;
     covariance[0][1] = covariance[1][0] = xy / count;
     covariance[0][2] = covariance[2][0] = xz / count;
     covariance[1][2] = covariance[2][1] = yz / count;
+}
+
+Result fitToPlaneOrthogonal(const std::vector<Point3d>& points, GmPlane& plane) {
+    IndentGuard guard;
+    const std::size_t n = points.size();
+    if (n < 3) {
+        std::ostringstream text;
+        text << "Not enough points. Need at least 3, got " << n;
+        KLOG_ERROR("Kelvo::fitToPlaneOrthogonal", text.str());
+        return Result(PARAMETER_IS_BAD, text.str());
+    }
+    plane = GmPlane();
+
+    Point3d c;
+    double covariance[3][3];
+    pointCovariance(points, c, covariance);
 
     double eigenvalues[3];
     double eigenvectors[3][3];

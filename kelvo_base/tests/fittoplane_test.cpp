@@ -83,35 +83,11 @@ bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // The fit as it ran on the general (allocating) decomposition.
 GmPlane referenceFit(const std::vector<Point3d>& points, double (&cov)[3][3]) {
-    const double count = static_cast<double>(points.size());
     Point3d c;
-    for (const Point3d& p : points) {
-        c.x += p.x;
-        c.y += p.y;
-        c.z += p.z;
-    }
-    c.x /= count;
-    c.y /= count;
-    c.z /= count;
-    double xx = 0, yy = 0, zz = 0, xy = 0, xz = 0, yz = 0;
-    for (const Point3d& p : points) {
-        const double dx = p.x - c.x, dy = p.y - c.y, dz = p.z - c.z;
-        xx += dx * dx;
-        yy += dy * dy;
-        zz += dz * dz;
-        xy += dx * dy;
-        xz += dx * dz;
-        yz += dy * dz;
-    }
+    pointCovariance(points, c, cov);
     DoubleMatrix m(3);
-    m[0][0] = xx / count;
-    m[1][1] = yy / count;
-    m[2][2] = zz / count;
-    m[0][1] = m[1][0] = xy / count;
-    m[0][2] = m[2][0] = xz / count;
-    m[1][2] = m[2][1] = yz / count;
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) cov[i][j] = m[i][j];
+        for (int j = 0; j < 3; ++j) m[i][j] = cov[i][j];
     std::vector<double> d;
     DoubleMatrix v;
     std::uint64_t rotations = 0;
