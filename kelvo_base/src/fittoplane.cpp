@@ -10,9 +10,10 @@
 
 namespace Kelvo {
 
-void pointCovariance(const std::vector<Point3d>& points, Point3d& c, double (&covariance)[3][3]) {
+void pointCovariance(const std::vector<Point3d>& points, Point3d& centroid, double (&covariance)[3][3]) {
     const double count = static_cast<double>(points.size());
-    c = Point3d();
+    // A local centroid: through the reference every sum would be reloaded.
+    Point3d c;
     for (const Point3d& p : points) {
         c.x += p.x;
         c.y += p.y;
@@ -38,6 +39,7 @@ void pointCovariance(const std::vector<Point3d>& points, Point3d& c, double (&co
     covariance[0][1] = covariance[1][0] = xy / count;
     covariance[0][2] = covariance[2][0] = xz / count;
     covariance[1][2] = covariance[2][1] = yz / count;
+    centroid = c;
 }
 
 Result fitToPlaneOrthogonal(const std::vector<Point3d>& points, GmPlane& plane) {
