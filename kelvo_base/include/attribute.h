@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Kelvo {
@@ -50,7 +51,8 @@ class AttributeContainer : public BaseEntity {
     // Takes every occurrence out of the list and gives back one reference.
     bool remove(Attribute* attribute);
     // First attribute with exactly this name (case-sensitive); null if none.
-    Attribute* getAttribute(const std::string& name) const;
+    // A view: a literal name builds no string per look-up.
+    Attribute* getAttribute(std::string_view name) const;
 
     const AttributeList& getAttributes() const { return attributes; }
 

@@ -28,7 +28,7 @@ class Entity : public BaseEntity {
     AttributeContainer* getAttributeContainer() const { return attributeContainer; }
     // First attribute of that name through the container; null without a
     // container.
-    Attribute* findAttribute(const std::string& name) const;
+    Attribute* findAttribute(std::string_view name) const;
 
 protected:
     // The container leaving by any route takes the pointer with it.

@@ -18,6 +18,12 @@ namespace Kelvo {
 Result jacobiEigenDecomposition(DoubleMatrix& matrix, std::vector<double>& eigenvalues,
                                 DoubleMatrix& eigenvectors, std::uint64_t& rotations);
 
+// The same for a 3 x 3 matrix in fixed storage, without allocating: the same
+// rotations in the same order, so the outputs equal the general form's bit
+// for bit (the plane fit runs it for every face).
+Result jacobiEigenDecomposition3(double (&matrix)[3][3], double (&eigenvalues)[3], double (&eigenvectors)[3][3],
+                                 std::uint64_t& rotations);
+
 } // namespace Kelvo
 
 #endif

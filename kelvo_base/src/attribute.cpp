@@ -89,7 +89,7 @@ bool AttributeContainer::remove(Attribute* attribute) {
     return true;
 }
 
-Attribute* AttributeContainer::getAttribute(const std::string& name) const {
+Attribute* AttributeContainer::getAttribute(std::string_view name) const {
     if (attributes.empty()) {
         KLOG_ERROR("Kelvo::AttributeContainer::getAttribute", "no attributes present");
         return nullptr;

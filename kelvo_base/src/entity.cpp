@@ -74,7 +74,7 @@ bool Entity::removeAttribute(Attribute* attribute) {
     return true;
 }
 
-Attribute* Entity::findAttribute(const std::string& name) const {
+Attribute* Entity::findAttribute(std::string_view name) const {
     return attributeContainer ? attributeContainer->getAttribute(name) : nullptr;
 }
 

@@ -10,18 +10,9 @@
 
 namespace Kelvo {
 
-Result fitToPlaneOrthogonal(const std::vector<Point3d>& points, GmPlane& plane) {
-    IndentGuard guard;
-    const std::size_t n = points.size();
-    if (n < 3) {
-        std::ostringstream text;
-        text << "Not enough points. Need at least 3, got " << n;
-        KLOG_ERROR("Kelvo::fitToPlaneOrthogonal", text.str());
-        return Result(PARAMETER_IS_BAD, text.str());
-    }
-    plane = GmPlane();
-
-    const double count = static_cast<double>(n);
+void pointCovariance(const std::vector<Point3d>& points, Point3d& centroid, double (&covariance)[3][3]) {
+    const double count = static_cast<double>(points.size());
+    // A local centroid: through the reference every sum would be reloaded.
     Point3d c;
     for (const Point3d& p : points) {
         c.x += p.x;
@@ -42,18 +33,34 @@ Result fitToPlaneOrthogonal(const std::vector<Point3d>& points, GmPlane& plane) 
         xz += dx * dz;
         yz += dy * dz;
     }
-    DoubleMatrix covariance(3);
     covariance[0][0] = xx / count;
     covariance[1][1] = yy / count;
     covariance[2][2] = zz / count;
     covariance[0][1] = covariance[1][0] = xy / count;
     covariance[0][2] = covariance[2][0] = xz / count;
     covariance[1][2] = covariance[2][1] = yz / count;
+    centroid = c;
+}
 
-    std::vector<double> eigenvalues;
-    DoubleMatrix eigenvectors;
+Result fitToPlaneOrthogonal(const std::vector<Point3d>& points, GmPlane& plane) {
+    IndentGuard guard;
+    const std::size_t n = points.size();
+    if (n < 3) {
+        std::ostringstream text;
+        text << "Not enough points. Need at least 3, got " << n;
+        KLOG_ERROR("Kelvo::fitToPlaneOrthogonal", text.str());
+        return Result(PARAMETER_IS_BAD, text.str());
+    }
+    plane = GmPlane();
+
+    Point3d c;
+    double covariance[3][3];
+    pointCovariance(points, c, covariance);
+
+    double eigenvalues[3];
+    double eigenvectors[3][3];
     std::uint64_t rotations = 0;
-    const Result decomposition = jacobiEigenDecomposition(covariance, eigenvalues, eigenvectors, rotations);
+    const Result decomposition = jacobiEigenDecomposition3(covariance, eigenvalues, eigenvectors, rotations);
     if (decomposition.value != SUCCESSFUL) {
         KLOG_ERROR("Kelvo::fitToPlaneOrthogonal", "Jacobian eigen decomposition unsuccessful");
         return Result(decomposition.value, decomposition.message);

@@ -18,30 +18,12 @@ inline void rotate(double& g, double& k, double s, double tau) {
     g = g0 - s * (k0 + g0 * tau);
     k = k0 + s * (g0 - k0 * tau);
 }
-} // namespace
 
-Result jacobiEigenDecomposition(DoubleMatrix& a, std::vector<double>& d, DoubleMatrix& v,
-                                std::uint64_t& rotations) {
-    IndentGuard guard;
-    const std::size_t n = a.getM();
-    if (n == 0) {
-        KLOG_ERROR("Kelvo::jacobiEigenDecomposition", "Given matrix has no rows");
-        return Result(PARAMETER_IS_BAD, "Given matrix has no rows");
-    }
-    // Every row, not only the first: a short row would be read past its end.
-    for (std::size_t i = 0; i < n; ++i) {
-        if (a[i].size() != n) {
-            KLOG_ERROR("Kelvo::jacobiEigenDecomposition", "Given matrix is not a square matrix");
-            return Result(PARAMETER_IS_BAD, "Given matrix is not a square matrix");
-        }
-    }
-
-    d.assign(n, 0.0);
-    for (std::size_t i = 0; i < n; ++i) d[i] = a[i][i];
-    v = DoubleMatrix(n);
-    for (std::size_t i = 0; i < n; ++i) v[i][i] = 1.0;
+// The rotations themselves, on any storage indexed [i][j] / [i]: the general
+// and the 3 x 3 form run this same code, so their results agree bit for bit.
+template <class Square, class Values>
+Result rotateToDiagonal(Square& a, Values& d, Square& v, std::size_t n, std::uint64_t& rotations) {
     rotations = 0;
-
     for (std::uint64_t sweep = 0;;) {
         double sum = 0.0;
         for (std::size_t i = 0; i + 1 < n; ++i)
@@ -80,6 +62,41 @@ Result jacobiEigenDecomposition(DoubleMatrix& a, std::vector<double>& d, DoubleM
             return Result(UNSUCCESSFUL, "Maximum number of iterations reached");
         }
     }
+}
+
+} // namespace
+
+Result jacobiEigenDecomposition(DoubleMatrix& a, std::vector<double>& d, DoubleMatrix& v,
+                                std::uint64_t& rotations) {
+    IndentGuard guard;
+    const std::size_t n = a.getM();
+    if (n == 0) {
+        KLOG_ERROR("Kelvo::jacobiEigenDecomposition", "Given matrix has no rows");
+        return Result(PARAMETER_IS_BAD, "Given matrix has no rows");
+    }
+    // Every row, not only the first: a short row would be read past its end.
+    for (std::size_t i = 0; i < n; ++i) {
+        if (a[i].size() != n) {
+            KLOG_ERROR("Kelvo::jacobiEigenDecomposition", "Given matrix is not a square matrix");
+            return Result(PARAMETER_IS_BAD, "Given matrix is not a square matrix");
+        }
+    }
+
+    d.assign(n, 0.0);
+    for (std::size_t i = 0; i < n; ++i) d[i] = a[i][i];
+    v = DoubleMatrix(n);
+    for (std::size_t i = 0; i < n; ++i) v[i][i] = 1.0;
+    return rotateToDiagonal(a, d, v, n, rotations);
+}
+
+Result jacobiEigenDecomposition3(double (&a)[3][3], double (&d)[3], double (&v)[3][3],
+                                 std::uint64_t& rotations) {
+    IndentGuard guard;
+    for (std::size_t i = 0; i < 3; ++i) {
+        d[i] = a[i][i];
+        for (std::size_t j = 0; j < 3; ++j) v[i][j] = i == j ? 1.0 : 0.0;
+    }
+    return rotateToDiagonal(a, d, v, 3, rotations);
 }
 
 } // namespace Kelvo

@@ -278,7 +278,7 @@ bool BodyIntegrityCheck::checkCoEdge(const CoEdge* c) const {
     }
 
     if (verbose) line() << "     Edge : " << at(e) << " RefCount : " << e->getRefCount();
-    const std::vector<CoEdge*>& users = e->getCoEdges();
+    const Edge::CoEdgeList& users = e->getCoEdgeList();
     const std::size_t k = users.size();
     if (k == 0) {
         line() << "       Die Edge hat keine CoEdges in der BaseList!";

@@ -178,16 +178,19 @@ bool findTouchingPair(const Vertex* vertex, const CoEdgeList& ring, CoEdge*& pre
     return false;
 }
 
+// The vertex's edges, each once, in parent order: read off the parent list
+// itself, without the general copy.
 EdgeList edgeParents(const Vertex* vertex) {
-    EdgeList result;
-    if (!vertex) return result;
-    for (BaseEntity* e : vertex->getParents(Edge::classType)) result.push_back(static_cast<Edge*>(e));
-    return result;
+    OnceList<Edge> result;
+    if (!vertex) return result.take();
+    for (BaseEntity* p : vertex->getParentList())
+        if (p->isOfType(Edge::classType)) result.add(static_cast<Edge*>(p));
+    return result.take();
 }
 
 std::size_t coEdgesInFaceByLoop(const Edge* edge, const Face* face) {
     std::size_t count = 0;
-    for (const CoEdge* c : edge->getCoEdges())
+    for (const CoEdge* c : edge->getCoEdgeList())
         if (liesInFaceByLoop(c, face)) ++count;
     return count;
 }
@@ -342,7 +345,7 @@ CoEdge* getCorrespondingCoEdge(const Edge* edge, const Face* face) {
         return nullptr;
     }
     const VisitedSet inFace = ringCoEdgesOf(face);
-    for (CoEdge* c : edge->getCoEdges())
+    for (CoEdge* c : edge->getCoEdgeList())
         if (inFace.contains(c)) return c;
     KLOG_WARNING("Kelvo::getCorrespondingCoEdge", "there is no coedge corresponding to edge "
                                                       << address(edge) << " and face " << address(face));

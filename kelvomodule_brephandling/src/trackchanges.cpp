@@ -5,6 +5,7 @@
 #include "attribute.h"
 #include "body.h"
 #include "coordinate3d.h"
+#include "gmbase.h"
 #include "halvorfeature.h"
 #include "kelvoface.h"
 #include "kelvolog.h"
@@ -15,7 +16,10 @@
 #include "vertex.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <iostream>
 
 namespace Kelvo {
@@ -79,6 +83,29 @@ const Kind kVertex = {"Kelvo::TrackChanges::changeVertex", "no vertex given", " 
 const Kind kFace = {"Kelvo::TrackChanges::changeFace", "no face given", " Face has no Java ID !",
                     "   track changes : change Face ", &TrackChanges::getPolygonID, &TrackChanges::setPolygonID};
 
+// "<text><address> ( <id> ) ": in the plain stream state formatted here, as
+// the stream would (the entity is never null, so "0x" and lower-case hex).
+void traceLine(const char* text, const void* entity, int id) {
+    char line[160];
+    char* const end = line + sizeof line;
+    const std::size_t length = std::strlen(text);
+    if (!plainNumberFormat(std::cout) || length > sizeof line - 40) {
+        std::cout << text << entity << " ( " << id << " ) ";
+        endLine(std::cout);
+        return;
+    }
+    std::memcpy(line, text, length);
+    char* at = line + length;
+    *at++ = '0';
+    *at++ = 'x';
+    at = std::to_chars(at, end, reinterpret_cast<std::uintptr_t>(entity), 16).ptr;
+    std::memcpy(at, " ( ", 3);
+    at = std::to_chars(at + 3, end, id).ptr;
+    std::memcpy(at, " ) ", 3);
+    std::cout.write(line, at + 3 - line);
+    endLine(std::cout);
+}
+
 // Lists the entity once as changed, with the trace line of the first time.
 template <class T>
 void recordChange(const Kind& kind, TrackedEntityList<T>& changed, T* entity) {
@@ -90,8 +117,7 @@ void recordChange(const Kind& kind, TrackedEntityList<T>& changed, T* entity) {
     const int id = kind.getID(entity);
     if (id == -1) KLOG_ERROR(operation, kind.noIdMessage);
     if (changed.contains(entity)) return;
-    std::cout << kind.traceText << static_cast<const void*>(entity) << " ( " << id << " ) ";
-    endLine(std::cout);
+    traceLine(kind.traceText, entity, id);
     changed.append(entity);
 }
 

@@ -40,7 +40,11 @@ public:
     void append(T* entity) {
         order.push_back(entity);
         try {
-            positions[entity].push_back(std::prev(order.end()));
+            const auto [found, fresh] = positions.try_emplace(entity);
+            if (fresh)
+                found->second.first = std::prev(order.end());
+            else
+                found->second.more.push_back(std::prev(order.end()));
         } catch (...) {
             order.pop_back();
             throw;
@@ -53,10 +57,11 @@ public:
     void removeAll(T* entity) {
         auto found = positions.find(entity);
         if (found == positions.end()) return;
-        const std::vector<typename std::list<T*>::iterator> entries = std::move(found->second);
+        const Entries entries = std::move(found->second);
         positions.erase(found);
-        for (auto it : entries) order.erase(it);
-        for (std::size_t i = 0; i < entries.size(); ++i) entity->unref();
+        order.erase(entries.first);
+        for (auto it : entries.more) order.erase(it);
+        for (std::size_t i = 0; i <= entries.more.size(); ++i) entity->unref();
     }
 
     // The entries in listing order.
@@ -70,8 +75,15 @@ public:
     }
 
 private:
+    using Position = typename std::list<T*>::iterator;
+    // Where the entity stands in `order`: nearly always once, so the first
+    // entry needs no vector of its own.
+    struct Entries {
+        Position first;
+        std::vector<Position> more;
+    };
     std::list<T*> order;
-    std::unordered_map<const T*, std::vector<typename std::list<T*>::iterator>> positions;
+    std::unordered_map<const T*, Entries> positions;
 };
 
 // The changed, new and deleted vertices and faces of one body, in the host's

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -127,6 +129,29 @@ TEST_F(TrackChangesTest, AddFacesNumbersTheFacesWithoutIdentifierInChainOrder) {
     for (const Face* f : bodyFaces(bare)) ids.push_back(TrackChanges::getPolygonID(f));
     EXPECT_EQ(ids, (std::vector<int>{209, 210, 211, 212, 213, 214}));
     EXPECT_EQ(built.changes->getNewFaces().size(), 8u);
+    releaseHeld();
+}
+
+// The trace line is formatted by hand in the plain stream state; it must
+// read as the stream would write it, and a reshaped stream keeps its own form.
+TEST_F(TrackChangesTest, TraceLineReadsAsTheStreamWritesIt) {
+    FeatureBody built(KelvoTest::twoTrianglesGeometry());
+    TrackChanges& changes = *built.changes;
+    Vertex* v = KelvoTest::vertexAt(built.body, 0, 1, 0); // point 3
+    Face* f = bodyFaces(built.body)[1];
+    std::ostringstream plain, reshaped;
+    plain << "   track changes : change Vertex " << static_cast<const void*>(v) << " ( " << 3 << " ) \n";
+    reshaped << std::showpos << "   track changes : change Face " << static_cast<const void*>(f) << " ( " << 12
+             << " ) \n";
+
+    KelvoTest::StreamCapture capture;
+    changes.changeVertex(v);
+    EXPECT_EQ(capture.out(), plain.str());
+    capture.clear();
+    std::cout << std::showpos;
+    changes.changeFace(f);
+    std::cout << std::noshowpos;
+    EXPECT_EQ(capture.out(), reshaped.str());
     releaseHeld();
 }
 

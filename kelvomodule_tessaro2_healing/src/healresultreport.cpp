@@ -45,7 +45,7 @@ void vertexLine(const Vertex* v, int id, const Point3d& p, bool withAddress) {
 
 const char* const healResultDashes = "--------------------------- ";
 
-void printHealLine(const std::string& text) {
+void printHealLine(std::string_view text) {
     std::cout << text;
     endLine(std::cout);
 }
@@ -68,7 +68,11 @@ void reportHealVertex(HealResult& result, const char* heading, const Vertex* ver
 void reportHealPolygon(HealResult& result, const char* heading, const Face* face, bool withAddresses) {
     printHealLine(heading);
     const int id = TrackChanges::getPolygonID(face);
-    printHealLine("     Polygon ID : " + std::to_string(id));
+    // As std::to_string writes it, without building the string.
+    char idLine[40] = "     Polygon ID : ";
+    const std::size_t prefix = std::char_traits<char>::length(idLine);
+    const char* const idEnd = std::to_chars(idLine + prefix, idLine + sizeof idLine, id).ptr;
+    printHealLine(std::string_view(idLine, idEnd - idLine));
     printHealLine("     Vertex IDs : ");
     PolygonStream stream;
     stream.reserve(16);

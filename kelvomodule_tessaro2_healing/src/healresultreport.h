@@ -5,6 +5,7 @@
 #define KELVO_HEALRESULTREPORT_H
 
 #include <string>
+#include <string_view>
 
 class HealResult;
 
@@ -13,8 +14,8 @@ namespace Kelvo {
 class Face;
 class Vertex;
 
-// The text and a line end.
-void printHealLine(const std::string& text);
+// The text and a line end (a view: a literal heading builds no string).
+void printHealLine(std::string_view text);
 
 // "--------------------------- ", the framing line of the printout.
 extern const char* const healResultDashes;

@@ -64,7 +64,7 @@ bool isStraight(const Edge* edge) {
 // co-edge then takes the place of one pair of co-edges in each loop.
 bool sameLoops(const Edge* e1, const Edge* e2) {
     auto loops = [](const Edge* e, std::vector<const Loop*>& out) {
-        for (const CoEdge* c : e->getCoEdges()) {
+        for (const CoEdge* c : e->getCoEdgeList()) {
             if (!c->getLoop() || std::find(out.begin(), out.end(), c->getLoop()) != out.end()) return false;
             out.push_back(c->getLoop());
         }
@@ -539,7 +539,7 @@ bool Method_Merge::mergeEdges(Vertex* vertex) {
 
     CoEdge* forward = nullptr;
     CoEdge* other = nullptr;
-    for (CoEdge* c : e1->getCoEdges()) (c->getSense() == Sense::FORWARD ? forward : other) = c;
+    for (CoEdge* c : e1->getCoEdgeList()) (c->getSense() == Sense::FORWARD ? forward : other) = c;
     const bool flip = a == e1->getEnd();
     Loop* forwardLoop = forward ? forward->getLoop() : nullptr;
     Loop* otherLoop = other ? other->getLoop() : nullptr;
