@@ -17,6 +17,10 @@ namespace Kelvo {
 extern int indentLevel;
 // Process-wide counter behind every Open Inventor DEF name.
 extern int inventorDefCounter;
+// The counter's number for the next DEF name; after the largest int it
+// starts again at 0, so a long-lived host never overflows it or writes a
+// negative suffix.
+int takeInventorDefNumber() noexcept;
 
 // Blanks for the current level; empty outside 0..100.
 const char* indentation();

@@ -1,11 +1,18 @@
 #include "kelvolog.h"
 
 #include <iostream>
+#include <limits>
 
 namespace Kelvo {
 
 int indentLevel = 0;
 int inventorDefCounter = 0;
+
+int takeInventorDefNumber() noexcept {
+    const int number = inventorDefCounter;
+    inventorDefCounter = number == std::numeric_limits<int>::max() ? 0 : number + 1;
+    return number;
+}
 
 namespace {
 const char kBlanks[] =
@@ -95,7 +102,7 @@ void printNull(std::ostream& os, const char* className) {
 }
 
 void writeDefName(std::ostream& os, const std::string& className, int ident) {
-    os << "DEF " << className << "_" << ident << "+" << inventorDefCounter++ << " Separator {";
+    os << "DEF " << className << "_" << ident << "+" << takeInventorDefNumber() << " Separator {";
     endLine(os);
 }
 

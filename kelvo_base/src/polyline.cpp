@@ -61,7 +61,7 @@ bool PolyLine::writeToInventor(std::ostream& os) const {
 
 bool PolyLine::writePointsToInventor(std::ostream& os) const {
     if (!firstSegment) return false;
-    os << "DEF PolyLinesPoints_" << PolyLine::ident.value() << "+" << inventorDefCounter++ << " Separator {";
+    os << "DEF PolyLinesPoints_" << PolyLine::ident.value() << "+" << takeInventorDefNumber() << " Separator {";
     endLine(os);
     writeBody(os, "LineSet", "numVertices");
     return true;

@@ -155,7 +155,7 @@ bool PolyLine2d::writePointsToInventor(std::ostream& os) const {
         os << line;
         endLine(os);
     }
-    os << "DEF PolyLinesPoints_" << PolyLine2d::ident.value() << "+" << inventorDefCounter++ << " Separator {";
+    os << "DEF PolyLinesPoints_" << PolyLine2d::ident.value() << "+" << takeInventorDefNumber() << " Separator {";
     endLine(os);
     writeBody(os, "PointSet", "numPoints");
     return true;

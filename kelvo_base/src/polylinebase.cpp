@@ -155,7 +155,7 @@ bool PolyLineBase::writeToInventor(std::ostream& os) const {
 
 bool PolyLineBase::writePointsToInventor(std::ostream& os) const {
     if (!firstSegment) return false;
-    os << "DEF PolyLinesPoints_" << PolyLineBase::ident.value() << "+" << inventorDefCounter++ << " Separator {";
+    os << "DEF PolyLinesPoints_" << PolyLineBase::ident.value() << "+" << takeInventorDefNumber() << " Separator {";
     endLine(os);
     writeBody(os, "PointSet", "numPoints");
     return true;

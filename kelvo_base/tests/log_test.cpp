@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -116,6 +117,17 @@ TEST_F(LogTest, DefNamesTakeTheCounterOncePerNode) {
     EXPECT_EQ(a.str(), "DEF Face_12+" + std::to_string(start) + " Separator {\n");
     EXPECT_EQ(b.str(), "DEF Face_12+" + std::to_string(start + 1) + " Separator {\n");
     EXPECT_EQ(inventorDefCounter, start + 2);
+}
+
+TEST_F(LogTest, DefCounterStartsAgainAtZeroAfterTheLargestInt) {
+    const int saved = inventorDefCounter;
+    inventorDefCounter = std::numeric_limits<int>::max();
+    std::ostringstream last, next;
+    writeDefName(last, "Face", 12);
+    writeDefName(next, "Face", 12);
+    inventorDefCounter = saved;
+    EXPECT_EQ(last.str(), "DEF Face_12+" + std::to_string(std::numeric_limits<int>::max()) + " Separator {\n");
+    EXPECT_EQ(next.str(), "DEF Face_12+0 Separator {\n");
 }
 
 TEST_F(LogTest, NullObjectsAndEntityHeaders) {
