@@ -267,6 +267,37 @@ TEST_F(SweepRoundsTest, APlaneShiftRoundWritesItsStepFiles) {
     expectChecked(b.body());
 }
 
+TEST_F(SweepRoundsTest, APlaneShiftRoundWritesItsSplitAndEmbeddedFiles) {
+    // An L-shaped prism, 3 high: pushing the step wall (y = 1) onto the
+    // front (y = 0) brings the inner corner (2, 1) down onto the front edge,
+    // which splits the top and bottom there, and folds the step wall flat
+    // onto the front wall, facing away.
+    IVDirectory dir;
+    RepairBuilding b(prismGeometry({{0, 0}, {4, 0}, {4, 1}, {2, 1}, {2, 2}, {0, 2}}, 3));
+    records.sweep.writeDebugIV = true;
+    records.sweep.pushOnly = true;
+    records.sweep.sortPlaneByFaceArea = true;
+    records.sweep.maxMinEdgeLength = 2;
+    records.sweep.maxMovementDistance = 2;
+    Method_AdvancedSweep sweep(b.building, &holder, &writer);
+    MaskedCapture capture;
+    EXPECT_TRUE(sweep.apply_SweepPlane());
+    EXPECT_EQ(capture.err(), "");
+    EXPECT_EQ(sweep.round, 1u);
+    // Beside the round's files, the merge's and the embedded-face step's own.
+    EXPECT_EQ(dir.files(), (std::vector<std::string>{"B__0_0__(collapse)", "B__0_0__3(collapse)",
+                                                     "B__0_0__4(embedded)", "B__0_0__4(embeddedFaces)_EmbeddedFace",
+                                                     "B__0_0__4(embeddedFaces)_Surrounding", "B__0___1(sweep)",
+                                                     "B__0___2(split)"}));
+    expectFilesParse(dir);
+    EXPECT_TRUE(sweep.surroundingFaces.empty());
+    EXPECT_TRUE(sweep.embeddedVertexCopies.empty());
+    // The arm beyond x = 2 folded away: a 2 x 2 x 3 block is left.
+    EXPECT_EQ(countFaces(b.body()), 6u);
+    for (const Vertex* v : getAllVerticesForBody(b.body())) EXPECT_LE(v->getLabelPoint().x, 2 + 1e-9);
+    expectChecked(b.body());
+}
+
 TEST_F(SweepRoundsTest, AFaceWithoutPlaneIsSkippedAfterItsError) {
     RepairBuilding b(splitRoofBox(1));
     Face* curved = bodyFaces(b.body()).front();
