@@ -158,9 +158,11 @@ TEST_F(SweepRoundsTest, RotateFiltersDropAtTheirLimits) {
     expectChecked(b.body());
 }
 
-TEST_F(SweepRoundsTest, AVertexMayNotSlideAwayFromItsEdgeByMoreThanTheEdgeIsLong) {
+TEST_F(SweepRoundsTest, AVertexMayNotSlideFartherThanItsEdgeIsLong) {
     // Roof split at x = 8: the left part's outer corners reach the right
-    // part's plane along the 5 high walls, 8 tan(tilt) up or down.
+    // part's plane along the 5 high walls, 8 tan(tilt) up or down. Down by
+    // more than 5 would carry them below the ground corners and turn the
+    // left wall inside out.
     struct Case {
         const char* what;
         double tilt;
@@ -169,7 +171,8 @@ TEST_F(SweepRoundsTest, AVertexMayNotSlideAwayFromItsEdgeByMoreThanTheEdgeIsLong
     const Case cases[] = {
         {"up, less than the wall", -20, true},
         {"up, more than the wall", -40, false},
-        {"down past the ground corner", 40, true},
+        {"down, less than the wall", 20, true},
+        {"down past the ground corner", 40, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
