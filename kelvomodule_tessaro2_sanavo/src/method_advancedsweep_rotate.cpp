@@ -30,7 +30,7 @@ void traceDrop(bool print, const char* text, double value, const SweepRotateDist
 
 // The longest slide of the face's vertices into `target` along their other
 // edges; false when the pair cannot be swept (an edge parallel to the plane,
-// or a vertex running past the far end of its edge).
+// or a vertex sliding farther than its edge is long, either way).
 bool slideDistance(const Face* face, const GmPlane& target, double& dist) {
     const Vector3d& n = target.norm;
     const double d = n.dot(Vector3d(target.root));
@@ -59,8 +59,10 @@ bool slideDistance(const Face* face, const GmPlane& target, double& dist) {
             const Point3d x = line.origin + Vector3d(line.direction) * ((d - n.dot(Vector3d(line.origin))) / nd);
             const double s = (p - x).length();
             dist = std::max(dist, s);
-            // Away from the far end by more than the edge is long.
-            if (calcAngleBetweenVectors(x - p, w - p) > 90.0 && s > (w - p).length()) return false;
+            // Away from the far end by more than the edge is long; and past
+            // the far end, where the edge would turn round and fold its faces
+            // inside out.
+            if (s > (w - p).length()) return false;
         }
     }
     return true;

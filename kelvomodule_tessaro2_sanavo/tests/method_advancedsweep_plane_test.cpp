@@ -47,13 +47,15 @@ Face* faceWith(const Body* body, const std::vector<Point3d>& points) {
     return nullptr;
 }
 
-// A 1.5 x 3 x 1 box whose front wall (y = 0) is split by an edge from
+// A `width` x 3 x 1 box whose front wall (y = 0) is split by an edge from
 // (0.8, 0, 0) to (1, 0, 1) and whose roof is split by one from (1, 0, 1) to
-// (1, 3, 1). Seen from the front-left wall, (1, 0, 1) has an edge along the
-// wall (to (1.5, 0, 1), length 0.5) and one behind it (along the roof).
-FeatureGeometry splitFrontBox() {
-    return ringGeometry({{0, 0, 0}, {0.8, 0, 0}, {1.5, 0, 0}, {1.5, 3, 0}, {0, 3, 0}, {0, 0, 1}, {1, 0, 1},
-                         {1.5, 0, 1}, {1.5, 3, 1}, {1, 3, 1}, {0, 3, 1}},
+// (`roofEnd`, 3, 1). Seen from the front-left wall, (1, 0, 1) has an edge
+// along the wall (to (width, 0, 1), length 0.5 by default) and one behind it
+// (along the roof).
+FeatureGeometry splitFrontBox(double width = 1.5, double roofEnd = 1) {
+    const double w = width;
+    return ringGeometry({{0, 0, 0}, {0.8, 0, 0}, {w, 0, 0}, {w, 3, 0}, {0, 3, 0}, {0, 0, 1}, {1, 0, 1},
+                         {w, 0, 1}, {w, 3, 1}, {roofEnd, 3, 1}, {0, 3, 1}},
                         {{{0, 4, 3, 2, 1}},
                          {{5, 6, 9, 10}},
                          {{6, 7, 8, 9}},
@@ -178,6 +180,71 @@ TEST_F(SweepPlaneTest, AVertexWithEdgesOnBothSidesGivesNoProposalButItsLengthsCo
     const std::string head = "  filter SweepPlaneDistanceStruct  as it has a fix point\n  Face ADDR dist 3   Pushed <-\n";
     EXPECT_EQ(capture.out().substr(0, head.size()), head);
     expectChecked(b.body());
+}
+
+// The end of the roof split of a 3 wide `splitFrontBox` at which its
+// direction and the front edge's, taken from (1, 0, 1), are exactly
+// `degrees` apart as the kernel measures it; NaN when no double gives it.
+double roofEndAtAngle(double degrees) {
+    const Point3d corner(1, 0, 1);
+    const UnitVector3d front(Point3d(3, 0, 1) - corner);
+    auto angle = [&](double x) { return calcAngleBetweenVectors(UnitVector3d(Point3d(x, 3, 1) - corner), front); };
+    // The angle falls as the end moves towards +x.
+    double lo = 1 + 3 / std::tan((degrees + 1) * M_PI / 180), hi = 1 + 3 / std::tan((degrees - 1) * M_PI / 180);
+    for (int i = 0; i < 200 && lo < hi; ++i) {
+        const double mid = lo + (hi - lo) / 2;
+        const double a = angle(mid);
+        if (a == degrees) return mid;
+        if (mid == lo || mid == hi) break;
+        (a > degrees ? lo : hi) = mid;
+    }
+    return std::nan("");
+}
+
+TEST_F(SweepPlaneTest, TheSplitEdgeFilterKeepsExactlyEightyAndHundredDegrees) {
+    // The front-left wall tilted into x - y = 1.25: at (1, 0, 1) the plane
+    // cuts the front edge and lies behind the roof edge, the one edge to
+    // pull. The filter judges the angle between the two.
+    struct Case {
+        const char* what;
+        double degrees;
+        bool dropped;
+    };
+    const Case cases[] = {
+        {"exactly 80", 80.0, false},
+        {"just above 80", std::nextafter(80.0, 90.0), true},
+        {"square", 90.0, true},
+        {"just below 100", std::nextafter(100.0, 90.0), true},
+        {"exactly 100", 100.0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const double roofEnd = roofEndAtAngle(c.degrees);
+        ASSERT_FALSE(std::isnan(roofEnd));
+        RepairBuilding b(splitFrontBox(3, roofEnd));
+        Face* frontLeft = faceWith(b.body(), {{0, 0, 0}, {0.8, 0, 0}, {1, 0, 1}, {0, 0, 1}});
+        ASSERT_NE(frontLeft, nullptr);
+        // The body's own edges give the same angle.
+        Vertex* corner = nullptr;
+        for (Vertex* v : getAllVerticesForFace(frontLeft, false))
+            if (near(v->getLabelPoint(), {1, 0, 1})) corner = v;
+        ASSERT_NE(corner, nullptr);
+        const EdgeList others = getOtherEdges(corner, frontLeft);
+        ASSERT_EQ(others.size(), 2u);
+        EXPECT_EQ(calcAngleBetweenVectors(getStraight(others[0]).direction, getStraight(others[1]).direction),
+                  c.degrees);
+
+        Method_AdvancedSweep sweep(b.building, &holder, &writer);
+        SweepPlaneDistanceList list;
+        list.emplace_back(new SweepPlaneDistanceStruct);
+        list.back()->face = frontLeft;
+        list.back()->targetPlane = GmPlane(Point3d(1.25, 0, 0), UnitVector3d(1, -1, 0));
+        MaskedCapture capture;
+        sweep.filterSplitEdge90_sweepPlane(list);
+        EXPECT_EQ(list.empty(), c.dropped);
+        EXPECT_EQ(capture.err(), "");
+        expectChecked(b.body());
+    }
 }
 
 TEST_F(SweepPlaneTest, PushPullSwitchTable) {

@@ -5,6 +5,7 @@
 
 #include "brepobject_navigate.h"
 #include "coordinate3d.h"
+#include "ivreader.h"
 #include "repairbodies.h"
 #include "settings.h"
 #include "sweeprounds.h"
@@ -38,14 +39,14 @@ protected:
     }
 };
 
-// A 10 x 10 x 5 box whose roof is split at x = 5; the right half rises from
-// there towards x = 10 at `tilt` degrees, or is lifted by `step` (with a
-// riser at x = 5).
-FeatureGeometry splitRoofBox(double tilt, double step = 0) {
-    const double h = 5, r = 5 + 5 * std::tan(tilt * M_PI / 180) + step, m = 5 + step;
+// A 10 x 10 x 5 box whose roof is split at x = `split`; the right part
+// rises from there towards x = 10 at `tilt` degrees, or is lifted by `step`
+// (with a riser at the split).
+FeatureGeometry splitRoofBox(double tilt, double step = 0, double split = 5) {
+    const double h = 5, r = 5 + (10 - split) * std::tan(tilt * M_PI / 180) + step, m = 5 + step, c = split;
     if (step == 0)
-        return ringGeometry({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, 0, h}, {5, 0, h}, {10, 0, r},
-                             {10, 10, r}, {5, 10, h}, {0, 10, h}},
+        return ringGeometry({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, 0, h}, {c, 0, h}, {10, 0, r},
+                             {10, 10, r}, {c, 10, h}, {0, 10, h}},
                             {{{0, 3, 2, 1}},
                              {{4, 5, 8, 9}},
                              {{5, 6, 7, 8}},
@@ -53,8 +54,8 @@ FeatureGeometry splitRoofBox(double tilt, double step = 0) {
                              {{1, 2, 7, 6}},
                              {{2, 3, 9, 8, 7}},
                              {{3, 0, 4, 9}}});
-    return ringGeometry({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, 0, h}, {5, 0, h}, {5, 0, m}, {10, 0, r},
-                         {10, 10, r}, {5, 10, m}, {5, 10, h}, {0, 10, h}},
+    return ringGeometry({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, 0, h}, {c, 0, h}, {c, 0, m}, {10, 0, r},
+                         {10, 10, r}, {c, 10, m}, {c, 10, h}, {0, 10, h}},
                         {{{0, 3, 2, 1}},
                          {{4, 5, 10, 11}},
                          {{5, 6, 9, 10}},
@@ -79,6 +80,14 @@ bool roofIsOnePlane(const Body* body) {
 }
 
 std::size_t countFaces(const Body* body) { return bodyFaces(body).size(); }
+
+// Every file written so far parses as Open Inventor and holds geometry.
+void expectFilesParse(const IVDirectory& dir) {
+    for (const std::string& name : dir.files()) {
+        const InventorReadResult read = readInventorFile("_ivFiles/" + name + ".iv");
+        EXPECT_TRUE(read.ok && read.hasBox) << name << ": " << read.errors;
+    }
+}
 
 TEST_F(SweepRoundsTest, ABuildingWithoutCandidatesEndsAtOnce) {
     RepairBuilding b(unitCubeGeometry());
@@ -149,6 +158,46 @@ TEST_F(SweepRoundsTest, RotateFiltersDropAtTheirLimits) {
     expectChecked(b.body());
 }
 
+TEST_F(SweepRoundsTest, AVertexMayNotSlideFartherThanItsEdgeIsLong) {
+    // Roof split at x = 8: the left part's outer corners reach the right
+    // part's plane along the 5 high walls, 8 tan(tilt) up or down. Down by
+    // more than 5 would carry them below the ground corners and turn the
+    // left wall inside out.
+    struct Case {
+        const char* what;
+        double tilt;
+        bool candidate;
+    };
+    const Case cases[] = {
+        {"up, less than the wall", -20, true},
+        {"up, more than the wall", -40, false},
+        {"down, less than the wall", 20, true},
+        {"down past the ground corner", 40, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RepairBuilding b(splitRoofBox(c.tilt, 0, 8));
+        const std::vector<Face*> faces = bodyFaces(b.body());
+        const Face* left = faces[1];
+        const Face* right = faces[2];
+        ASSERT_NEAR(getGmPlane(left).norm.z, 1.0, 1e-12);
+        SweepRotateDistanceList list;
+        Method_AdvancedSweep::createSweepRotateStructs(b.body(), list);
+        const SweepRotateDistanceStruct* found = nullptr;
+        bool back = false;
+        for (const auto& k : list) {
+            if (k->face == left && k->rotateToFace == right) found = k.get();
+            back = back || (k->face == right && k->rotateToFace == left);
+        }
+        EXPECT_TRUE(back) << "the right part still turns into the left one";
+        EXPECT_EQ(found != nullptr, c.candidate);
+        if (found) {
+            EXPECT_NEAR(found->dist, 8 * std::tan(std::fabs(c.tilt) * M_PI / 180), 1e-9);
+        }
+        expectChecked(b.body());
+    }
+}
+
 TEST_F(SweepRoundsTest, ACoplanarFaceLosesEveryCandidate) {
     RepairBuilding b(splitRoofBox(0));
     Method_AdvancedSweep sweep(b.building, &holder, &writer);
@@ -177,6 +226,20 @@ TEST_F(SweepRoundsTest, ACoplanarFaceLosesEveryCandidate) {
     expectChecked(b.body());
 }
 
+TEST_F(SweepRoundsTest, ARotationRoundWritesTheBuilding) {
+    IVDirectory dir;
+    RepairBuilding b(splitRoofBox(1));
+    records.sweep.writeDebugIV = true;
+    Method_AdvancedSweep sweep(b.building, &holder, &writer);
+    MaskedCapture capture;
+    EXPECT_TRUE(sweep.apply_SweepRotate());
+    // The building after round 0; the merge writes its own file before the
+    // round sets the writer's round number.
+    EXPECT_EQ(dir.files(), (std::vector<std::string>{"B__0_0", "B___0__(merge)"}));
+    expectFilesParse(dir);
+    expectChecked(b.body());
+}
+
 TEST_F(SweepRoundsTest, APlaneShiftClosesAStepInTheRoof) {
     RepairBuilding b(splitRoofBox(0, 0.5));
     records.sweep.sortPlaneByDistance = true;
@@ -201,8 +264,40 @@ TEST_F(SweepRoundsTest, APlaneShiftRoundWritesItsStepFiles) {
     // own files beside the round's), all round 0.
     EXPECT_EQ(dir.files(), (std::vector<std::string>{"B__0_0__(collapse)", "B__0_0__(merge)", "B__0_0__3(collapse)",
                                                      "B__0_0__3(merge)", "B__0___1(sweep)"}));
+    expectFilesParse(dir);
     EXPECT_TRUE(sweep.vertexCopies.empty());
     EXPECT_TRUE(sweep.sweptFaces.empty());
+    expectChecked(b.body());
+}
+
+TEST_F(SweepRoundsTest, APlaneShiftRoundWritesItsSplitAndEmbeddedFiles) {
+    // An L-shaped prism, 3 high: pushing the step wall (y = 1) onto the
+    // front (y = 0) brings the inner corner (2, 1) down onto the front edge,
+    // which splits the top and bottom there, and folds the step wall flat
+    // onto the front wall, facing away.
+    IVDirectory dir;
+    RepairBuilding b(prismGeometry({{0, 0}, {4, 0}, {4, 1}, {2, 1}, {2, 2}, {0, 2}}, 3));
+    records.sweep.writeDebugIV = true;
+    records.sweep.pushOnly = true;
+    records.sweep.sortPlaneByFaceArea = true;
+    records.sweep.maxMinEdgeLength = 2;
+    records.sweep.maxMovementDistance = 2;
+    Method_AdvancedSweep sweep(b.building, &holder, &writer);
+    MaskedCapture capture;
+    EXPECT_TRUE(sweep.apply_SweepPlane());
+    EXPECT_EQ(capture.err(), "");
+    EXPECT_EQ(sweep.round, 1u);
+    // Beside the round's files, the merge's and the embedded-face step's own.
+    EXPECT_EQ(dir.files(), (std::vector<std::string>{"B__0_0__(collapse)", "B__0_0__3(collapse)",
+                                                     "B__0_0__4(embedded)", "B__0_0__4(embeddedFaces)_EmbeddedFace",
+                                                     "B__0_0__4(embeddedFaces)_Surrounding", "B__0___1(sweep)",
+                                                     "B__0___2(split)"}));
+    expectFilesParse(dir);
+    EXPECT_TRUE(sweep.surroundingFaces.empty());
+    EXPECT_TRUE(sweep.embeddedVertexCopies.empty());
+    // The arm beyond x = 2 folded away: a 2 x 2 x 3 block is left.
+    EXPECT_EQ(countFaces(b.body()), 6u);
+    for (const Vertex* v : getAllVerticesForBody(b.body())) EXPECT_LE(v->getLabelPoint().x, 2 + 1e-9);
     expectChecked(b.body());
 }
 

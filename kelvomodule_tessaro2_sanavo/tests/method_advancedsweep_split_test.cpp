@@ -31,21 +31,6 @@ protected:
     Method_AdvancedSweep method() { return Method_AdvancedSweep(nullptr, &holder, &writer); }
 };
 
-// A prism of height 1 over the outline (counter-clockwise in z = 0):
-// polygon 100 the bottom (facing down), 101 the top, then one wall per
-// outline side from side 0 on.
-FeatureGeometry prism(const std::vector<Point2d>& outline) {
-    const int n = static_cast<int>(outline.size());
-    std::vector<Point3d> points;
-    for (double z : {0.0, 1.0})
-        for (const Point2d& p : outline) points.emplace_back(p.x, p.y, z);
-    std::vector<std::vector<std::vector<int>>> polygons(2);
-    for (int i = n - 1; i >= 0; --i) polygons[0].resize(1), polygons[0][0].push_back(i);
-    for (int i = 0; i < n; ++i) polygons[1].resize(1), polygons[1][0].push_back(n + i);
-    for (int i = 0; i < n; ++i) polygons.push_back({{i, (i + 1) % n, n + (i + 1) % n, n + i}});
-    return ringGeometry(points, polygons);
-}
-
 // The rectangle [0, 4] x [0, 2] with a notch from its top down to (2, h).
 std::vector<Point2d> notched(double h) { return {{0, 0}, {4, 0}, {4, 2}, {3, 2}, {2, h}, {1, 2}, {0, 2}}; }
 
@@ -95,7 +80,7 @@ TEST_F(SplitTest, ANotchTouchingTheBottomEdgeSplitsTheEdgeAndTheFace) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        RepairBuilding b(prism(notched(c.h)));
+        RepairBuilding b(prismGeometry(notched(c.h)));
         Method_AdvancedSweep m(b.building, &holder, &writer);
         Face* top = faceWithId(b.body(), 101);
         Face* wall = faceWithId(b.body(), 102); // y = 0
@@ -143,7 +128,7 @@ TEST_F(SplitTest, ANotchTouchingTheBottomEdgeSplitsTheEdgeAndTheFace) {
 }
 
 TEST_F(SplitTest, AFaceTouchingItselfTwiceIsSplitAtBothPlaces) {
-    RepairBuilding b(prism(twiceNotched()));
+    RepairBuilding b(prismGeometry(twiceNotched()));
     Method_AdvancedSweep m(b.building, &holder, &writer);
     const std::size_t faces = bodyFaces(b.body()).size();
     MaskedCapture quiet;

@@ -51,6 +51,21 @@ struct RepairBuilding {
     Kelvo::SanavoBuilding* building = nullptr;
 };
 
+// A prism of the given height over the outline (counter-clockwise in
+// z = 0): polygon 100 the bottom (facing down), 101 the top, then one wall
+// per outline side from side 0 on.
+inline FeatureGeometry prismGeometry(const std::vector<Kelvo::Point2d>& outline, double height = 1) {
+    const int n = static_cast<int>(outline.size());
+    std::vector<Kelvo::Point3d> points;
+    for (double z : {0.0, height})
+        for (const Kelvo::Point2d& p : outline) points.emplace_back(p.x, p.y, z);
+    std::vector<std::vector<std::vector<int>>> polygons(2);
+    for (int i = n - 1; i >= 0; --i) polygons[0].resize(1), polygons[0][0].push_back(i);
+    for (int i = 0; i < n; ++i) polygons[1].resize(1), polygons[1][0].push_back(n + i);
+    for (int i = 0; i < n; ++i) polygons.push_back({{i, (i + 1) % n, n + (i + 1) % n, n + i}});
+    return ringGeometry(points, polygons);
+}
+
 // The check the driver runs after merge and sweep; its lines in `report`.
 inline bool passesCheckAfterMerge(const Kelvo::Body* body, std::string* report = nullptr) {
     Kelvo::BodyIntegrityCheck checker;
