@@ -228,6 +228,10 @@ inline bool operator!=(const Vector2d& a, const Vector2d& b) { return !(a == b);
 // the C locale: decimal, no flag that changes the form, no padding, the
 // classic decimal point and no grouping (and a precision of at most 40).
 bool plainNumberFormat(const std::ostream& os);
+// A non-null address as operator<< writes it in that state: "0x" and
+// lower-case hex digits, written from `at` (which needs 18 characters
+// before `end`). Returns the end of the text.
+char* formatAddress(char* at, char* end, const void* address);
 
 // Stream output of coordinates: "( a, b, c)" in the stream's number format.
 // The snapped forms write components below 1e-10 in magnitude as +0; the

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <limits>
 #include <locale>
@@ -113,6 +114,12 @@ bool plainNumberFormat(const std::ostream& os) {
                                                   std::ios_base::showbase | std::ios_base::uppercase;
     return (os.flags() & reshaping) == std::ios_base::dec && os.width() == 0 &&
            os.precision() <= plainPrecisionLimit && os.getloc() == std::locale::classic();
+}
+
+char* formatAddress(char* at, char* end, const void* address) {
+    *at++ = '0';
+    *at++ = 'x';
+    return std::to_chars(at, end, reinterpret_cast<std::uintptr_t>(address), 16).ptr;
 }
 
 GmBase::~GmBase() = default;

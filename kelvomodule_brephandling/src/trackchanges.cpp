@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
-#include <cstdint>
 #include <cstring>
 #include <iostream>
 
@@ -96,9 +95,7 @@ void traceLine(const char* text, const void* entity, int id) {
     }
     std::memcpy(line, text, length);
     char* at = line + length;
-    *at++ = '0';
-    *at++ = 'x';
-    at = std::to_chars(at, end, reinterpret_cast<std::uintptr_t>(entity), 16).ptr;
+    at = formatAddress(at, end, entity);
     std::memcpy(at, " ( ", 3);
     at = std::to_chars(at + 3, end, id).ptr;
     std::memcpy(at, " ) ", 3);

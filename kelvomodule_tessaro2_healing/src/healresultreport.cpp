@@ -6,7 +6,6 @@
 #include "trackchanges.h"
 
 #include <charconv>
-#include <cstdint>
 #include <iostream>
 
 namespace Kelvo {
@@ -31,11 +30,8 @@ void vertexLine(const Vertex* v, int id, const Point3d& p, bool withAddress) {
     std::cout.write(text, at - text);
     printPoint3d(std::cout, &p);
     if (withAddress) {
-        at = text;
-        *at++ = ' ';
-        *at++ = '0';
-        *at++ = 'x';
-        at = std::to_chars(at, text + sizeof text, reinterpret_cast<std::uintptr_t>(v), 16).ptr;
+        text[0] = ' ';
+        at = formatAddress(text + 1, text + sizeof text, v);
         std::cout.write(text, at - text);
     }
     endLine(std::cout);
