@@ -2,7 +2,8 @@
 // allocation per entry, so walks, copiers and builds over bodies of 100,000
 // faces stay linear in time and in their traffic with the allocator. Short
 // tables are scanned (a ring of a few co-edges costs no hashing), longer
-// ones hashed. Two forms of the one table: `PointerMap` (address to
+// ones hashed; the scanned stretch lies inside the table, so a short walk
+// allocates nothing. Two forms of the one table: `PointerMap` (address to
 // pointer) and `VisitedSet` (addresses only).
 #ifndef KELVO_POINTERTABLE_H
 #define KELVO_POINTERTABLE_H
@@ -32,8 +33,8 @@ public:
     const Slot* find(const void* key) const {
         if (!key) return nullptr;
         if (!hashed) {
-            for (const Slot& s : slots)
-                if (s.key == key) return &s;
+            for (std::size_t i = 0; i < count; ++i)
+                if (scanned[i].key == key) return &scanned[i];
             return nullptr;
         }
         for (std::size_t i = start(key);; i = (i + 1) & (slots.size() - 1)) {
@@ -47,15 +48,13 @@ public:
     std::pair<Slot*, bool> add(const void* key) {
         if (!key) return {nullptr, false};
         if (!hashed) {
-            for (Slot& s : slots)
-                if (s.key == key) return {&s, false};
-            if (slots.size() < scanLimit) {
-                // One allocation for the whole scanned stretch.
-                if (slots.empty()) slots.reserve(scanLimit);
-                slots.emplace_back();
-                slots.back().key = key;
-                ++count;
-                return {&slots.back(), true};
+            for (std::size_t i = 0; i < count; ++i)
+                if (scanned[i].key == key) return {&scanned[i], false};
+            if (count < scanLimit) {
+                Slot& s = scanned[count++];
+                s = Slot();
+                s.key = key;
+                return {&s, true};
             }
             rehash(4 * scanLimit);
         }
@@ -100,15 +99,20 @@ private:
     }
 
     // `capacity` is a power of two at least twice the entries.
+    // Moves the scanned stretch into the hashed slots the first time.
     void rehash(std::size_t capacity) {
         std::vector<Slot> old(capacity);
         old.swap(slots);
+        const std::size_t wasScanned = hashed ? 0 : count;
         count = 0;
         hashed = true;
+        for (std::size_t i = 0; i < wasScanned; ++i) *place(scanned[i].key).first = scanned[i];
         for (const Slot& s : old)
             if (s.key) *place(s.key).first = s;
     }
 
+    // The first entries, while the table is not hashed.
+    Slot scanned[scanLimit] = {};
     std::vector<Slot> slots;
     std::size_t count = 0;
     bool hashed = false;

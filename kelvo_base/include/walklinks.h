@@ -1,39 +1,36 @@
 // The walk along a ring or chain of linked members that every ring and
-// chain of the kernel uses.
+// chain of the kernel and of the B-rep operations uses.
 #ifndef KELVO_WALKLINKS_H
 #define KELVO_WALKLINKS_H
 
-#include <algorithm>
-#include <array>
-#include <cstddef>
-#include <unordered_set>
-#include <vector>
+#include "pointertable.h"
 
 namespace Kelvo {
 
-// Visits the members of a ring or chain in link order, each once: stops at a
-// null link, at the return to the first member, or at a member met before
-// (so a ring that an edit has bent into a lasso still ends).
+// How a walk along a ring or chain ended.
+enum class RingEnd {
+    Empty,   // no first member
+    Closed,  // back at the first member
+    Open,    // a member without next
+    Repeat   // a next link into a member met before, not the first
+};
+
+// Visits the members of a ring or chain in link order, each once, and says
+// how the walk ended: at a null link, at the return to the first member, or
+// at a member met before (so a ring that an edit has bent into a lasso still
+// ends). The visitor may relink the member it is given: the link is read
+// first. The short rings of city models are scanned, not hashed, and
+// allocate nothing.
 template <class T, class Next, class Visit>
-void walkLinks(T* first, Next next, Visit visit) {
-    // A scan is cheaper than hashing for the short rings of city models.
-    // The first members are kept on the stack: most walks allocate nothing.
-    constexpr std::size_t scanLimit = 32;
-    std::array<const T*, scanLimit> seenList;
-    std::size_t seenCount = 0;
-    std::unordered_set<const T*> seenSet;
-    for (T* member = first; member;) {
-        if (seenSet.empty() && seenCount < scanLimit) {
-            const auto seenEnd = seenList.begin() + seenCount;
-            if (std::find(seenList.begin(), seenEnd, member) != seenEnd) return;
-            seenList[seenCount++] = member;
-        } else {
-            if (seenSet.empty()) seenSet.insert(seenList.begin(), seenList.end());
-            if (!seenSet.insert(member).second) return;
-        }
+RingEnd walkLinks(T* first, Next next, Visit visit) {
+    if (!first) return RingEnd::Empty;
+    VisitedSet seen;
+    for (T* member = first;;) {
+        if (!seen.insert(member)) return RingEnd::Repeat;
         T* following = next(member);
         visit(member);
-        if (following == first) return;
+        if (!following) return RingEnd::Open;
+        if (following == first) return RingEnd::Closed;
         member = following;
     }
 }

@@ -7,13 +7,12 @@
 #include "gmbase.h"
 #include "kelvokerneltypes.h"
 #include "kelvolog.h"
+#include "pointertable.h"
 
 #include <algorithm>
-#include <array>
 #include <iostream>
 #include <new>
 #include <sstream>
-#include <unordered_set>
 
 namespace Kelvo {
 
@@ -280,34 +279,9 @@ void BaseEntity::unref() {
     }
 }
 
-namespace {
-// Keeps the first occurrence of each entity; a set only once the list is
-// long enough for scanning to cost more.
-class SeenSet {
-public:
-    bool insert(const BaseEntity* e) {
-        if (set.empty() && count < scanLimit) {
-            const auto listEnd = list.begin() + count;
-            if (std::find(list.begin(), listEnd, e) != listEnd) return false;
-            list[count++] = e;
-            return true;
-        }
-        if (set.empty()) set.insert(list.begin(), list.end());
-        return set.insert(e).second;
-    }
-
-private:
-    // The first entities stay on the stack: short lists allocate nothing.
-    static constexpr std::size_t scanLimit = 16;
-    std::array<const BaseEntity*, scanLimit> list;
-    std::size_t count = 0;
-    std::unordered_set<const BaseEntity*> set;
-};
-} // namespace
-
 BaseEntityList BaseEntity::getParents(Type type) const {
     BaseEntityList result;
-    SeenSet seen;
+    VisitedSet seen;
     for (BaseEntity* p : parents)
         if (seen.insert(p) && p->isOfType(type)) result.push_back(p);
     return result;
@@ -315,7 +289,7 @@ BaseEntityList BaseEntity::getParents(Type type) const {
 
 BaseEntityList BaseEntity::getAllParents(Type type) const {
     BaseEntityList work;
-    SeenSet inWork;
+    VisitedSet inWork;
     for (BaseEntity* p : parents)
         if (inWork.insert(p)) work.push_back(p);
     BaseEntityList result;

@@ -98,7 +98,7 @@ bool BodyIntegrityCheck::checkBody(const Body* body) const {
     };
     const Shell* shell = getFirstShell(body);
     const RingEnd end =
-        walkChain(shell ? shell->getFace() : nullptr, [](const Face* f) { return f->getNext(); }, checkOneFace);
+        walkLinks(shell ? shell->getFace() : nullptr, [](const Face* f) { return f->getNext(); }, checkOneFace);
     if (end == RingEnd::Empty) {
         if (verbose) line() << "     body hat keine einzige Face";
         return true;

@@ -103,7 +103,7 @@ Loop* deepCopy_Loop(const Loop* loop, CoEdgeAssociation& coEdges, VertexAssociat
     Loop* first = nullptr;
     Loop* last = nullptr;
     bool stopped = false;
-    walkChain(loop, [](const Loop* l) { return l->getNext(); }, [&](const Loop* l) {
+    walkLinks(loop, [](const Loop* l) { return l->getNext(); }, [&](const Loop* l) {
         if (stopped) return;
         if (!l->getStart()) {
             KLOG_WARNING(op, "  Loop has no first Edge ");

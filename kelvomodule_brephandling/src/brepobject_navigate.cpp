@@ -28,27 +28,16 @@ const void* address(const void* p) { return p; }
 Point3d pointOf(const Vertex* v) { return v ? v->getLabelPoint() : Point3d(); }
 
 // A result list whose entries are listed once: the vector keeps the order,
-// the set answers "seen already" in constant time. A short list (the
-// vertices of a face) is its own set, scanned: most lists allocate once.
+// the set answers "seen already" (scanned while short, then hashed).
 template <class T>
 class OnceList {
 public:
-    bool contains(const T* e) const {
-        if (seen.empty()) return std::find(items.begin(), items.end(), e) != items.end();
-        return seen.contains(e);
-    }
+    bool contains(const T* e) const { return seen.contains(e); }
+    // False for null or an entry listed already.
     bool add(T* e) {
-        if (!e) return false;
-        if (seen.empty()) {
-            if (std::find(items.begin(), items.end(), e) != items.end()) return false;
-            if (items.size() < scanLimit) {
-                if (items.empty()) items.reserve(8);
-                items.push_back(e);
-                return true;
-            }
-            for (const T* i : items) seen.insert(i);
-        }
         if (!seen.insert(e)) return false;
+        // The vertices of a face: most lists allocate once.
+        if (items.empty()) items.reserve(8);
         items.push_back(e);
         return true;
     }
@@ -56,7 +45,6 @@ public:
     std::vector<T*> take() { return std::move(items); }
 
 private:
-    static constexpr std::size_t scanLimit = 16;
     std::vector<T*> items;
     VisitedSet seen;
 };
@@ -552,7 +540,7 @@ FaceList getAllEmbeddedConnectedFaces(const Face* face, double angleTolerance) {
         if (!intersection.apply())
             KLOG_WARNING("Kelvo::getAllEmbeddedConnectedFaces", "intersection method unsuccessfull !! ");
         bool embedded = false;
-        walkChain(intersection.getIntersections(), [](PolygonPolygonInt* r) { return r->next; },
+        walkLinks(intersection.getIntersections(), [](PolygonPolygonInt* r) { return r->next; },
                   [&embedded](const PolygonPolygonInt* r) {
                       if (r->type == POLYGON_2_FULLY_EMBEDDED) embedded = true;
                   });

@@ -27,9 +27,8 @@
 #include "shell.h"
 #include "topology.h"
 #include "vertex.h"
+#include "walklinks.h"
 
-#include <algorithm>
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <unordered_set>
@@ -54,47 +53,10 @@ using CoEdgeSet = std::unordered_set<const CoEdge*>;
 // or the faces of a body goes through these, so a ring that an edit has bent
 // back into itself (a lasso) or left open still ends.
 
-// How a walk along a ring or chain ended.
-enum class RingEnd {
-    Empty,   // no first member
-    Closed,  // back at the first member
-    Open,    // a member without next
-    Repeat   // a next link into a member met before, not the first
-};
-
-// Visits the members of a ring or chain from `first` along `next`, each
-// once, and says how the walk ended (a chain ends Open at its null link).
-// The visitor may relink the member it is given: the link is read first.
-template <class T, class Next, class Visit>
-RingEnd walkChain(T* first, Next next, Visit visit) {
-    if (!first) return RingEnd::Empty;
-    // Rings of city models are short: their members are scanned in a stack
-    // array, and only a longer ring pays for a set.
-    constexpr std::size_t scanLimit = 32;
-    const T* scanned[scanLimit];
-    std::size_t scannedCount = 0;
-    VisitedSet seen;
-    for (T* member = first;;) {
-        if (scannedCount < scanLimit) {
-            if (std::find(scanned, scanned + scannedCount, member) != scanned + scannedCount) return RingEnd::Repeat;
-            scanned[scannedCount++] = member;
-        } else {
-            if (seen.empty())
-                for (const T* s : scanned) seen.insert(s);
-            if (!seen.insert(member)) return RingEnd::Repeat;
-        }
-        T* following = next(member);
-        visit(member);
-        if (!following) return RingEnd::Open;
-        if (following == first) return RingEnd::Closed;
-        member = following;
-    }
-}
-
 // The co-edges from `start` along next, each once.
 template <class Visit>
 RingEnd walkCoEdgeRing(CoEdge* start, Visit visit) {
-    return walkChain(start, [](CoEdge* c) { return c->getNext(); }, visit);
+    return walkLinks(start, [](CoEdge* c) { return c->getNext(); }, visit);
 }
 
 // The ring walk of a loop, from its start; Empty for a null loop.
@@ -107,7 +69,7 @@ RingEnd walkLoopRing(const Loop* loop, Visit visit) {
 template <class Visit>
 void walkFaceLoops(const Face* face, Visit visit) {
     if (!face) return;
-    walkChain(face->getLoop(), [](Loop* l) { return l->getNext(); }, visit);
+    walkLinks(face->getLoop(), [](Loop* l) { return l->getNext(); }, visit);
 }
 
 // The first shell of the body's first lump, or null.
@@ -118,7 +80,7 @@ template <class Visit>
 void walkBodyFaces(const Body* body, Visit visit) {
     Shell* shell = getFirstShell(body);
     if (!shell) return;
-    walkChain(shell->getFace(), [](Face* f) { return f->getNext(); }, visit);
+    walkLinks(shell->getFace(), [](Face* f) { return f->getNext(); }, visit);
 }
 
 // The co-edges of the loop's ring walk, in order.

@@ -286,21 +286,21 @@ bool writeTreeNode(std::ostream& os, bool verbose, const char* label, const T* e
 
 bool WriteToInventor::writeBodyWithoutPlane(std::ostream& os, Body* body) {
     return writeTreeNode(os, verbose, "writeBody (WO Plane)", body, [&] {
-        walkChain(body->getLump(), [](Lump* l) { return l->getNext(); },
+        walkLinks(body->getLump(), [](Lump* l) { return l->getNext(); },
                   [&](Lump* l) { writeLumpWithoutPlane(os, l); });
     });
 }
 
 bool WriteToInventor::writeLumpWithoutPlane(std::ostream& os, Lump* lump) {
     return writeTreeNode(os, verbose, "  writeLump (WO Plane)", lump, [&] {
-        walkChain(lump->getShell(), [](Shell* s) { return s->getNext(); },
+        walkLinks(lump->getShell(), [](Shell* s) { return s->getNext(); },
                   [&](Shell* s) { writeShellWithoutPlane(os, s); });
     });
 }
 
 bool WriteToInventor::writeShellWithoutPlane(std::ostream& os, Shell* shell) {
     return writeTreeNode(os, verbose, "    writeShell (WO Plane)", shell, [&] {
-        walkChain(shell->getFace(), [](Face* f) { return f->getNext(); },
+        walkLinks(shell->getFace(), [](Face* f) { return f->getNext(); },
                   [&](Face* f) { writeFaceWithoutPlane(os, f); });
     });
 }

@@ -88,7 +88,7 @@ TEST(WalkChain, LongChainsEndAtTheirFirstRepeat) {
         for (std::size_t i = 0; i + 1 < nodes.size(); ++i) nodes[i].next = &nodes[i + 1];
         nodes.back().next = c.backTo < 0 ? nullptr : &nodes[c.backTo];
         std::vector<Node*> seen;
-        EXPECT_EQ(walkChain(&nodes[0], [](Node* n) { return n->next; }, [&](Node* n) { seen.push_back(n); }), c.end);
+        EXPECT_EQ(walkLinks(&nodes[0], [](Node* n) { return n->next; }, [&](Node* n) { seen.push_back(n); }), c.end);
         ASSERT_EQ(seen.size(), nodes.size());
         for (std::size_t i = 0; i < nodes.size(); ++i) EXPECT_EQ(seen[i], &nodes[i]);
     }

@@ -158,7 +158,7 @@ bool Method_AdvancedSweep::handleEmbeddedFaces(Body* walked) {
     };
     // The handling runs in the step to the next face: the walk reads that
     // step before it visits.
-    walkChain(shell->getFace(), handleSurrounding, [](Face*) {});
+    walkLinks(shell->getFace(), handleSurrounding, [](Face*) {});
     return handled;
 }
 

@@ -405,7 +405,7 @@ bool Method_AdvancedSweep::isPolygonBInPolygonA(Polygon* polygonA, Polygon* poly
     IntersectPlanarPolygons intersection(polygonA, polygonB, 0.1, 1.0 - std::cos(0.01));
     if (!intersection.apply()) KLOG_WARNING(kIsPolygonBInPolygonA, "intersection method unsuccessfull !! ");
     bool embedded = false;
-    walkChain(intersection.getIntersections(), [](PolygonPolygonInt* r) { return r->next; },
+    walkLinks(intersection.getIntersections(), [](PolygonPolygonInt* r) { return r->next; },
               [&embedded](PolygonPolygonInt* r) {
                   if (embedded) return;
                   printIntersectionType(static_cast<IntersectionType>(r->type));
