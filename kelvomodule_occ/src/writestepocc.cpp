@@ -404,7 +404,9 @@ private:
 // its stream printers give way to one that passes only failures, uncoloured, to
 // standard error. Its printers come back as they were when the write ends,
 // however it ends, for every other user of OpenCASCADE in the process.
-// Owns: handles of the failure printer and of the printers of before.
+// Owns: a copy of the messenger's printer list of before (handles).
+// Refers to: the default messenger.
+// When it dies the messenger holds that list again, the failure printer gone.
 class MessengerRoute {
 public:
     MessengerRoute() : messenger(Message::DefaultMessenger()), before(messenger->Printers()) {
