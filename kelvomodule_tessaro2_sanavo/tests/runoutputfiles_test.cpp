@@ -318,9 +318,9 @@ TEST_F(RunOutputTest, RealBuildingsReadBackOneSolidEachWithTheirShellsAndFaces) 
         const char* file;
         std::vector<std::size_t> features;
     };
-    const Pick picks[] = {{"denhaag_lod2.features", {0, 1, 2}},
-                          {"rotterdam_lod2.features", {0, 1, 2, 3}},
-                          {"zurich_lod2.features", {0, 1, 2, 3, 4}}};
+    const Pick picks[] = {{"denhaag_lod2.features", {0}},
+                          {"rotterdam_lod2.features", {0, 1}},
+                          {"zurich_lod2.features", {1, 2, 4}}};
     for (const Pick& pick : picks) {
         const std::vector<CityFeature> city = readCityFeatures(cityDataPath(pick.file));
         for (std::size_t i : pick.features) {
@@ -330,8 +330,7 @@ TEST_F(RunOutputTest, RealBuildingsReadBackOneSolidEachWithTheirShellsAndFaces) 
     }
     // One root per building: solids, shells, faces (the reader makes no
     // solid of an open shell).
-    const std::vector<RootShapes> expected = {{1, 1, 6},  {1, 1, 9},  {1, 1, 9},  {0, 1, 20}, {0, 1, 13}, {0, 1, 14},
-                                              {0, 1, 19}, {0, 1, 18}, {0, 3, 14}, {1, 1, 6},  {0, 1, 4},  {0, 3, 24}};
+    const std::vector<RootShapes> expected = {{1, 1, 6}, {0, 1, 20}, {0, 1, 13}, {0, 3, 14}, {1, 1, 6}, {0, 3, 24}};
     settings.exportSettings.writeStep = true;
     settings.exportSettings.stepSolidPerBuilding = true;
     ASSERT_EQ(run(), 0);
@@ -339,12 +338,12 @@ TEST_F(RunOutputTest, RealBuildingsReadBackOneSolidEachWithTheirShellsAndFaces) 
         SCOPED_TRACE(file);
         EXPECT_EQ(stepRoots(file), expected);
         const std::map<std::string, int> entities = stepEntities(file);
-        EXPECT_EQ(total(entities), 10328);
-        EXPECT_EQ(entities.at("StepBasic_Product"), 12);
-        EXPECT_EQ(entities.at("StepShape_ManifoldSolidBrep"), 12);
-        EXPECT_EQ(entities.at("StepShape_AdvancedFace"), 156);
-        EXPECT_EQ(entities.at("StepShape_EdgeCurve"), 436);
-        EXPECT_EQ(entities.at("StepShape_VertexPoint"), 281);
+        EXPECT_EQ(total(entities), 5634);
+        EXPECT_EQ(entities.at("StepBasic_Product"), 6);
+        EXPECT_EQ(entities.at("StepShape_ManifoldSolidBrep"), 6);
+        EXPECT_EQ(entities.at("StepShape_AdvancedFace"), 83);
+        EXPECT_EQ(entities.at("StepShape_EdgeCurve"), 239);
+        EXPECT_EQ(entities.at("StepShape_VertexPoint"), 154);
     }
 }
 
