@@ -27,6 +27,7 @@
 #include <Message_Messenger.hxx>
 #include <Message_PrinterOStream.hxx>
 #include <STEPControl_Writer.hxx>
+#include <XSControl_WorkSession.hxx>
 #include <ShapeFix_Edge.hxx>
 #include <ShapeFix_Face.hxx>
 #include <ShapeFix_ShapeTolerance.hxx>
@@ -399,29 +400,41 @@ private:
 };
 
 // OpenCASCADE's default messenger prints the transfer statistics to
-// standard output, which is the host's log: its printers give way, once, to
-// one that passes only failures, uncoloured, to standard error.
-const char* routeOpenCascadeMessages(const char* operation) {
-    static const bool routed = [] {
-        const Handle(Message_Messenger)& messenger = Message::DefaultMessenger();
+// standard output, which is the host's log: while a writing operation runs,
+// its stream printers give way to one that passes only failures, uncoloured, to
+// standard error. Its printers come back as they were when the write ends,
+// however it ends, for every other user of OpenCASCADE in the process.
+// Owns: a copy of the messenger's printer list of before (handles).
+// Refers to: the default messenger.
+// When it dies the messenger holds that list again, the failure printer gone.
+class MessengerRoute {
+public:
+    MessengerRoute() : messenger(Message::DefaultMessenger()), before(messenger->Printers()) {
         messenger->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
+        // "cerr" names the standard error stream.
         Handle(Message_PrinterOStream) failures = new Message_PrinterOStream("cerr", Standard_False, Message_Fail);
         failures->SetToColorize(Standard_False);
-        return messenger->AddPrinter(failures);
-    }();
-    (void)routed;
-    return operation;
-}
+        messenger->AddPrinter(failures);
+    }
+    ~MessengerRoute() { messenger->ChangePrinters() = before; }
+    MessengerRoute(const MessengerRoute&) = delete;
+    MessengerRoute& operator=(const MessengerRoute&) = delete;
 
-// One STEP writer for one call of a writing operation.
+private:
+    const Handle(Message_Messenger) messenger;
+    const Message_SequenceOfPrinters before;
+};
+
+// One STEP writer for one call of a writing operation. Transfers leave the
+// model's graph alone: computed after each of them it would cost the whole
+// model so far per building; the write computes it once.
 class StepOutput {
 public:
-    // The messages are routed before the writer exists.
-    explicit StepOutput(const char* operation) : op(routeOpenCascadeMessages(operation)) {}
+    explicit StepOutput(const char* operation) : op(operation) {}
 
     bool transfer(const TopoDS_Shape& shape, STEPControl_StepModelType mode) {
         try {
-            const IFSelect_ReturnStatus status = writer.Transfer(shape, mode, Standard_True);
+            const IFSelect_ReturnStatus status = writer.Transfer(shape, mode, Standard_False);
             if (status == IFSelect_RetDone) return true;
             KLOG_ERROR(op, "transfer failed with status " << static_cast<int>(status));
         } catch (const Standard_Failure& failure) {
@@ -432,6 +445,7 @@ public:
 
     bool write(const std::string& fileName) {
         try {
+            writer.WS()->ComputeGraph(Standard_True);
             const IFSelect_ReturnStatus status = writer.Write(fileName.c_str());
             if (status == IFSelect_RetDone) return true;
             KLOG_ERROR(op, "writing \"" << fileName << "\" failed with status " << static_cast<int>(status));
@@ -505,16 +519,19 @@ void WriteStepOCC::reset() {
 
 bool WriteStepOCC::apply() {
     IndentGuard guard;
+    MessengerRoute route;
     return guarded(applyOp, false, [&] { return writeSingleShell(applyForm, shell, fileName, false); });
 }
 
 bool WriteStepOCC::applyAsSolid() {
     IndentGuard guard;
+    MessengerRoute route;
     return guarded(applyAsSolidOp, false, [&] { return writeSingleShell(applyAsSolidForm, shell, fileName, true); });
 }
 
 bool WriteStepOCC::applyAllAsOneSolid() {
     IndentGuard guard;
+    MessengerRoute route;
     return guarded(applyAllAsOneSolidOp, false, [&] {
         std::vector<TopoDS_Shell> occShells;
         for (Shell* s : shells) occShells.push_back(createOCCShell(s));
@@ -525,6 +542,7 @@ bool WriteStepOCC::applyAllAsOneSolid() {
 
 bool WriteStepOCC::applyEachAsSolid() {
     IndentGuard guard;
+    MessengerRoute route;
     return guarded(applyEachAsSolidOp, false, [&] {
         StepOutput output(applyEachAsSolidOp);
         // A solid that fails to transfer does not keep the others out of the file.

@@ -23,7 +23,9 @@ class Shell;
 // The four writing operations return false with an ERROR line when the
 // transfer or the write does not succeed; a face or co-edge that cannot be
 // converted is left out with a message and the rest is written. No
-// OpenCASCADE exception leaves them.
+// OpenCASCADE exception leaves them. While one runs, OpenCASCADE's default
+// messenger passes only failures, to standard error; its printers are back
+// as they were when it returns.
 class WriteStepOCC : public Action {
 public:
     WriteStepOCC();

@@ -182,9 +182,13 @@ void HealingClass::collectHealResult() {
     printHealResultHeading();
     if (TrackChanges* tc = buildingToHeal ? buildingToHeal->getTrackChanges() : nullptr) {
         for (Vertex* v : tc->getNewVertices()) reportHealVertex(*healResult, "  new Vertex : ", v);
-        for (Face* f : tc->getNewFaces()) reportHealPolygon(*healResult, "  new Polygon : ", f, false);
+        // A healing result lists no deletions: a face the host could not
+        // load is left out, and the host keeps the polygon it loaded.
+        for (Face* f : tc->getNewFaces())
+            reportHealPolygon(*healResult, "  new Polygon : ", f, false, DegenerateFace::LeaveOut);
         for (Vertex* v : tc->getChangedVertices()) reportHealVertex(*healResult, "  changed Vertex : ", v);
-        for (Face* f : tc->getChangedFaces()) reportHealPolygon(*healResult, "  changed Polygon : ", f, false);
+        for (Face* f : tc->getChangedFaces())
+            reportHealPolygon(*healResult, "  changed Polygon : ", f, false, DegenerateFace::LeaveOut);
     }
     printHealLine(healResultDashes);
     printHealLine(healResultDashes);

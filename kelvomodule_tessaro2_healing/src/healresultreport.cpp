@@ -1,3 +1,4 @@
+#define KELVO_SOURCE "healresultreport"
 #include "healresultreport.h"
 
 #include "brepobject_navigate.h"
@@ -7,6 +8,7 @@
 
 #include <charconv>
 #include <iostream>
+#include <vector>
 
 namespace Kelvo {
 
@@ -37,6 +39,39 @@ void vertexLine(const Vertex* v, int id, const Point3d& p, bool withAddress) {
     endLine(std::cout);
 }
 
+const char* const reportPolygonOp = "Kelvo::reportHealPolygon";
+
+struct RingVertex {
+    const Vertex* vertex;
+    int id;
+};
+using Ring = std::vector<RingVertex>;
+
+// Whether the ring holds three distinct identifiers (all of them >= 0); it
+// stops at the third.
+bool hasThreeDistinct(const Ring& ring) {
+    int first = -1;
+    int second = -1;
+    for (const RingVertex& r : ring) {
+        if (first < 0)
+            first = r.id;
+        else if (r.id != first && second < 0)
+            second = r.id;
+        else if (r.id != first && r.id != second)
+            return true;
+    }
+    return false;
+}
+
+// "     Polygon ID : " + id, as std::to_string writes it, without building
+// the string.
+void polygonIdLine(int id) {
+    char line[40] = "     Polygon ID : ";
+    const std::size_t prefix = std::char_traits<char>::length(line);
+    const char* const end = std::to_chars(line + prefix, line + sizeof line, id).ptr;
+    printHealLine(std::string_view(line, end - line));
+}
+
 } // namespace
 
 const char* const healResultDashes = "--------------------------- ";
@@ -61,33 +96,68 @@ void reportHealVertex(HealResult& result, const char* heading, const Vertex* ver
     result.addChangedOrAddedVertex(id, p.x, p.y, p.z);
 }
 
-void reportHealPolygon(HealResult& result, const char* heading, const Face* face, bool withAddresses) {
-    printHealLine(heading);
+void reportHealDeletion(HealResult& result, int id) {
+    printHealLine("  delete Polygon : ");
+    polygonIdLine(id);
+    result.addChangedOrAddedPolygon(id, PolygonStream{});
+}
+
+bool reportHealPolygon(HealResult& result, const char* heading, const Face* face, bool withAddresses,
+                       DegenerateFace degenerate) {
     const int id = TrackChanges::getPolygonID(face);
-    // As std::to_string writes it, without building the string.
-    char idLine[40] = "     Polygon ID : ";
-    const std::size_t prefix = std::char_traits<char>::length(idLine);
-    const char* const idEnd = std::to_chars(idLine + prefix, idLine + sizeof idLine, id).ptr;
-    printHealLine(std::string_view(idLine, idEnd - idLine));
+    // The rings as the host will read them: a body keeps one vertex per
+    // distinct point, so a host ring that repeats a point may come back with
+    // two, which the host refuses, as it refuses -1 inside a ring.
+    std::vector<Ring> rings;
+    walkFaceLoops(face, [&](Loop* loop) {
+        Ring ring;
+        for (const Vertex* v : getAllVerticesForLoop(loop)) {
+            const int pointId = TrackChanges::getPointID(v);
+            if (pointId < 0) {
+                KLOG_ERROR(reportPolygonOp,
+                           "polygon " << id << ": a vertex without point identifier is left out of its ring");
+                continue;
+            }
+            ring.push_back({v, pointId});
+        }
+        if (!rings.empty() && !hasThreeDistinct(ring)) {
+            KLOG_WARNING(reportPolygonOp,
+                         "polygon " << id << ": a hole of fewer than three distinct points is left out");
+            return;
+        }
+        rings.push_back(std::move(ring));
+    });
+    if (rings.empty() || !hasThreeDistinct(rings.front())) {
+        if (degenerate == DegenerateFace::ReportDeleted) {
+            KLOG_WARNING(reportPolygonOp,
+                         "polygon " << id << " has fewer than three distinct points: reported deleted");
+            reportHealDeletion(result, id);
+        } else {
+            KLOG_WARNING(reportPolygonOp,
+                         "polygon " << id << " has fewer than three distinct points: left out of the result");
+        }
+        return false;
+    }
+
+    printHealLine(heading);
+    polygonIdLine(id);
     printHealLine("     Vertex IDs : ");
     PolygonStream stream;
     stream.reserve(16);
-    bool first = true;
-    walkFaceLoops(face, [&](Loop* loop) {
-        if (first) {
+    for (std::size_t r = 0; r < rings.size(); ++r) {
+        if (r == 0) {
             stream.push_back(polygonStreamStart);
-            first = false;
         } else {
             printHealLine("       innerLoop ");
             stream.push_back(polygonStreamHole);
         }
-        for (const Vertex* v : getAllVerticesForLoop(loop)) {
-            const int id = TrackChanges::getPointID(v);
-            vertexLine(v, id, v->getLabelPoint(), withAddresses);
-            stream.push_back(id);
+        for (const RingVertex& v : rings[r]) {
+            vertexLine(v.vertex, v.id, v.vertex->getLabelPoint(), withAddresses);
+            stream.push_back(v.id);
         }
-    });
+    }
     result.addChangedOrAddedPolygon(id, std::move(stream));
+    return true;
 }
 
 } // namespace Kelvo

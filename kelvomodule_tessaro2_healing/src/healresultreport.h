@@ -27,11 +27,31 @@ void printHealResultHeading();
 // and its point; the vertex goes into the result with that identifier.
 void reportHealVertex(HealResult& result, const char* heading, const Vertex* vertex);
 
+// What becomes of a face whose outer ring has fewer than three distinct
+// point identifiers: the host cannot load such a ring.
+enum class DegenerateFace {
+    // Reported as deleted (a polygon the host has, whose stream it must drop).
+    ReportDeleted,
+    // Not reported at all (a polygon the host does not have, or a result that
+    // lists no deletions: the host keeps the polygon it loaded).
+    LeaveOut,
+};
+
 // The heading line, the face's "PolygonID" and its vertices loop by loop
 // ("       innerLoop " before each hole), each vertex line followed by its
 // address when `withAddresses` is set; the face goes into the result as a
 // polygon stream (-1 before the outer ring, -2 before each hole).
-void reportHealPolygon(HealResult& result, const char* heading, const Face* face, bool withAddresses);
+// Every ring of the stream has at least three distinct identifiers: a
+// vertex without identifier is left out of its ring (ERROR), a hole of
+// fewer than three is left out of the stream (WARNING), and a face whose
+// outer ring has fewer than three goes as `degenerate` says (WARNING).
+// Returns whether the face went into the result with a stream.
+bool reportHealPolygon(HealResult& result, const char* heading, const Face* face, bool withAddresses,
+                       DegenerateFace degenerate);
+
+// The lines "  delete Polygon : " and "     Polygon ID : " + id; the
+// identifier goes into the result with an empty stream.
+void reportHealDeletion(HealResult& result, int id);
 
 } // namespace Kelvo
 

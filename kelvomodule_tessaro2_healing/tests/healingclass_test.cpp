@@ -7,6 +7,7 @@
 #include "brepobject_navigate.h"
 #include "healingfixtures.h"
 #include "healresult.h"
+#include "healresultapply.h"
 #include "healresultreport.h"
 #include "kelvotestsupport.h"
 #include "trackchanges.h"
@@ -164,7 +165,8 @@ TEST_F(HealingClassTest, APolygonWithAHoleIsReportedRingByRing) {
     FeatureBody built(squareWithHoleGeometry());
     HealResult result;
     MaskedCapture capture;
-    reportHealPolygon(result, "  changed Polygon : ", built.body->getLump()->getShell()->getFace(), false);
+    reportHealPolygon(result, "  changed Polygon : ", built.body->getLump()->getShell()->getFace(), false,
+                      DegenerateFace::ReportDeleted);
     EXPECT_EQ(result.getChangedOrAddedPolygon(31), (PolygonStream{-1, 1, 2, 3, 4, -2, 5, 6, 7, 8}));
     EXPECT_EQ(capture.out(), "  changed Polygon : \n"
                              "     Polygon ID : 31\n"
@@ -178,6 +180,38 @@ TEST_F(HealingClassTest, APolygonWithAHoleIsReportedRingByRing) {
                              "        6  ( 1, 3, 0)\n"
                              "        7  ( 3, 3, 0)\n"
                              "        8  ( 3, 1, 0)\n");
+}
+
+// A wall that repeats a point (101 102 102) keeps two vertices in the body;
+// a method that touched it lists it as changed. The host cannot load a ring
+// of two, and a healing result deletes nothing: the wall stays out of the
+// result and the host keeps the one it loaded.
+TEST_F(HealingClassTest, AChangedFaceOfTwoPointsIsLeftOutAndTheResultLoads) {
+    FeatureGeometry g = unitCubeGeometry();
+    g.stream.insert(g.stream.end(), {-1, 101, 102, 102});
+    g.polygonIds.push_back(207);
+    std::unique_ptr<HalvorFeature> feature;
+    HealingClass healing;
+    {
+        MaskedCapture quiet;
+        feature = makeFeature(g, "house");
+        healing.setFeature(feature.get());
+        healing.startHealingMethod();
+    }
+    BuildingToHeal* building = healing.getBuildingToHeal();
+    ASSERT_NE(building, nullptr);
+    for (Face* f : bodyFaces(building->getBody()))
+        if (TrackChanges::getPolygonID(f) == 207 || TrackChanges::getPolygonID(f) == 202)
+            building->getTrackChanges()->changeFace(f);
+    MaskedCapture capture;
+    healing.collectHealResult();
+    HealResult& result = *healing.getHealResult();
+    EXPECT_EQ(result.getChangedOrAddedPolygonIds(), std::vector<int>{202});
+    EXPECT_EQ(capture.out().find("Polygon ID : 207"), std::string::npos) << capture.out();
+    EXPECT_NE(capture.err().find("polygon 207 has fewer than three distinct points: left out of the result"),
+              std::string::npos)
+        << capture.err();
+    EXPECT_EQ(loadErrors(applyHealResult(g, result)), "");
 }
 
 // The vertex lines, addresses included, are what the stream itself writes
@@ -215,7 +249,7 @@ TEST_F(HealingClassTest, VertexLinesFollowTheStandardOutputFormat) {
         StreamCapture capture;
         const std::ios_base::fmtflags oldFlags = std::cout.flags(format.flags);
         const std::streamsize oldPrecision = std::cout.precision(format.precision);
-        reportHealPolygon(result, "  changed Polygon : ", face, true);
+        reportHealPolygon(result, "  changed Polygon : ", face, true, DegenerateFace::ReportDeleted);
         std::cout.flags(oldFlags);
         std::cout.precision(oldPrecision);
         EXPECT_EQ(capture.out(), expected.str());

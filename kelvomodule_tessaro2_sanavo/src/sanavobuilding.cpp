@@ -101,14 +101,14 @@ void SanavoClass::collectHealResults() {
         printHealLine(" Changes for Building : " + b->getName());
         TrackChanges* tc = b->getTrackChanges();
         for (Vertex* v : tc->getNewVertices()) reportHealVertex(*result, "  new Vertex : ", v);
-        for (Face* f : tc->getNewFaces()) reportHealPolygon(*result, "  new Polygon : ", f, false);
+        // A new polygon the host cannot load is one it never had: nothing to
+        // report; a changed one goes as deleted.
+        for (Face* f : tc->getNewFaces())
+            reportHealPolygon(*result, "  new Polygon : ", f, false, DegenerateFace::LeaveOut);
         for (Vertex* v : tc->getChangedVertices()) reportHealVertex(*result, "  changed Vertex : ", v);
-        for (Face* f : tc->getChangedFaces()) reportHealPolygon(*result, "  changed Polygon : ", f, true);
-        for (int id : tc->getDeletedPolygonIDs()) {
-            printHealLine("  delete Polygon : ");
-            printHealLine("     Polygon ID : " + std::to_string(id));
-            result->addChangedOrAddedPolygon(id, PolygonStream{});
-        }
+        for (Face* f : tc->getChangedFaces())
+            reportHealPolygon(*result, "  changed Polygon : ", f, true, DegenerateFace::ReportDeleted);
+        for (int id : tc->getDeletedPolygonIDs()) reportHealDeletion(*result, id);
         keepHealResult(key, std::move(result));
         printHealLine(healResultDashes);
         printHealLine(healResultDashes);

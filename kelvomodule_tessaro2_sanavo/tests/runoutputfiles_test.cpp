@@ -1,9 +1,10 @@
 // The run's output files: the meshes, and the bodies before and after the
 // repair as Inventor and STEP files, with their progress lines, names and
-// what each file holds.
+// what each file holds, also for real buildings.
 #include "sanavoclass.h"
 
 #include "brephandlingfixtures.h"
+#include "cityfiles.h"
 #include "ivreader.h"
 #include "repairblock.h"
 #include "repairrecords.h"
@@ -13,6 +14,9 @@
 
 #include <STEPControl_Reader.hxx>
 #include <StepData_StepModel.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS_Shape.hxx>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +75,46 @@ StepSolids stepSolids(const fs::path& file) {
     std::map<std::string, int> counts = stepEntities(file);
     return {counts["StepShape_ManifoldSolidBrep"], counts["StepShape_BrepWithVoids"],
             counts["StepShape_AdvancedFace"]};
+}
+
+// One transferred root of a STEP file: its solids, shells and faces.
+struct RootShapes {
+    int solids = 0;
+    int shells = 0;
+    int faces = 0;
+    bool operator==(const RootShapes& o) const { return solids == o.solids && shells == o.shells && faces == o.faces; }
+};
+std::ostream& operator<<(std::ostream& os, const RootShapes& r) {
+    return os << "{" << r.solids << ", " << r.shells << ", " << r.faces << "}";
+}
+
+int countShapes(const TopoDS_Shape& shape, TopAbs_ShapeEnum kind) {
+    TopTools_IndexedMapOfShape map;
+    TopExp::MapShapes(shape, kind, map);
+    return map.Extent();
+}
+
+// The roots of the file in file order, as the STEP reader transfers them.
+std::vector<RootShapes> stepRoots(const fs::path& file) {
+    STEPControl_Reader reader;
+    if (reader.ReadFile(file.c_str()) != IFSelect_RetDone) {
+        ADD_FAILURE() << "cannot read " << file;
+        return {};
+    }
+    reader.TransferRoots();
+    std::vector<RootShapes> roots;
+    for (int i = 1; i <= reader.NbShapes(); ++i) {
+        const TopoDS_Shape shape = reader.Shape(i);
+        roots.push_back({countShapes(shape, TopAbs_SOLID), countShapes(shape, TopAbs_SHELL),
+                         countShapes(shape, TopAbs_FACE)});
+    }
+    return roots;
+}
+
+int total(const std::map<std::string, int>& counts) {
+    int n = 0;
+    for (const auto& entry : counts) n += entry.second;
+    return n;
 }
 
 // An Inventor file as Coin3D reads it: its bounding box in x, and how many
@@ -264,6 +308,43 @@ TEST_F(RunOutputTest, HostNamesAreJoinedAsGivenAndOnlyControlCharactersAreRefuse
                        "\"missing/STEPObject_Start.stp\" failed"),
               std::string::npos)
         << err;
+}
+
+TEST_F(RunOutputTest, RealBuildingsReadBackOneSolidEachWithTheirShellsAndFaces) {
+    // Closed and open shells, holes, T-junctions and repeated points, as the
+    // cities publish them; the counts are those of the writer that recomputed
+    // the model's graph after every building.
+    struct Pick {
+        const char* file;
+        std::vector<std::size_t> features;
+    };
+    const Pick picks[] = {{"denhaag_lod2.features", {0}},
+                          {"rotterdam_lod2.features", {0, 1}},
+                          {"zurich_lod2.features", {1, 2, 4}}};
+    for (const Pick& pick : picks) {
+        const std::vector<CityFeature> city = readCityFeatures(cityDataPath(pick.file));
+        for (std::size_t i : pick.features) {
+            MaskedCapture quiet;
+            addFeature(city.at(i).geometry, city.at(i).name);
+        }
+    }
+    // One root per building: solids, shells, faces (the reader makes no
+    // solid of an open shell).
+    const std::vector<RootShapes> expected = {{1, 1, 6}, {0, 1, 20}, {0, 1, 13}, {0, 3, 14}, {1, 1, 6}, {0, 3, 24}};
+    settings.exportSettings.writeStep = true;
+    settings.exportSettings.stepSolidPerBuilding = true;
+    ASSERT_EQ(run(), 0);
+    for (const char* file : {"_stepFiles/STEPObject_Start.stp", "_stepFiles/STEPObject_End.stp"}) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(stepRoots(file), expected);
+        const std::map<std::string, int> entities = stepEntities(file);
+        EXPECT_EQ(total(entities), 5634);
+        EXPECT_EQ(entities.at("StepBasic_Product"), 6);
+        EXPECT_EQ(entities.at("StepShape_ManifoldSolidBrep"), 6);
+        EXPECT_EQ(entities.at("StepShape_AdvancedFace"), 83);
+        EXPECT_EQ(entities.at("StepShape_EdgeCurve"), 239);
+        EXPECT_EQ(entities.at("StepShape_VertexPoint"), 154);
+    }
 }
 
 } // namespace
