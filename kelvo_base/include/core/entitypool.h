@@ -22,10 +22,11 @@ constexpr std::size_t maxBlockSize = 512;
 void* allocate(std::size_t size);
 void release(void* block, std::size_t size) noexcept;
 
-// False in builds where the pool is compiled out (the sanitizer build, so
-// that every use after free is seen): then every block is the global
-// operator new's.
-bool compiledIn();
+// The sanitizer build runs the same pool: a free block, and every block of
+// a spare chunk, is poisoned until it is taken again, so that any use after
+// free is reported; a taken block is open for the bytes asked for only; a
+// block released with the size of another class, or released twice, stops
+// the process with a report.
 // Sends every block through the global operator new (for a test that
 // fails each allocation in turn) or back through the pool. Only while no
 // block of either route is taken; false (and nothing changed) otherwise.
@@ -34,6 +35,7 @@ bool routeToGlobalNew(bool global);
 struct Footprint {
     std::size_t chunks = 0;       // held from the system, spare ones included
     std::size_t spareChunks = 0;  // wholly free, kept for reuse
+    std::size_t handedBackChunks = 0;  // spare ones whose pages went back
     std::size_t liveBlocks = 0;   // taken from the pool
 };
 Footprint footprint();
