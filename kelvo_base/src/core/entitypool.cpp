@@ -62,17 +62,18 @@ struct FreeBlock {
 };
 
 // Header at the start of a chunk, which is aligned to its size so that a
-// block finds its chunk by masking its address.
+// block finds its chunk by masking its address. One cache line.
 struct alignas(64) Chunk {
     Chunk* prev;
     Chunk* next;
     FreeBlock* freeBlocks;
     char* fresh;  // first block never handed out
     char* end;
-    std::size_t used;
-    std::size_t blockSize;
+    std::uint32_t used;
+    std::uint32_t blockSize;
     bool listed;  // in its class's list of chunks with room
 };
+static_assert(sizeof(Chunk) == 64, "the header takes one cache line");
 
 struct SizeClass {
     SpinLock lock;
@@ -240,7 +241,7 @@ void* allocate(std::size_t size) {
         chunk->fresh = reinterpret_cast<char*>(chunk) + sizeof(Chunk);
         chunk->end = reinterpret_cast<char*>(chunk) + chunkSize;
         chunk->used = 0;
-        chunk->blockSize = blockSize;
+        chunk->blockSize = static_cast<std::uint32_t>(blockSize);
         link(c, chunk);
         bump(c.chunks, 1);
     }
@@ -285,8 +286,8 @@ void release(void* block, std::size_t size) noexcept {
     else if (size && __asan_address_is_poisoned(block))
         fault = "released twice";
     if (fault) {
-        std::fprintf(stderr, "ERROR: entity pool: block %p of %zu bytes %s (%zu bytes)\n", block, chunk->blockSize,
-                     fault, size);
+        std::fprintf(stderr, "ERROR: entity pool: block %p of %u bytes %s (%zu bytes)\n", block,
+                     static_cast<unsigned>(chunk->blockSize), fault, size);
         __sanitizer_print_stack_trace();
         std::abort();
     }
