@@ -6,6 +6,7 @@
 #include "body.h"
 #include "brepobject_create.h"
 #include "cityfeaturemoduletypes.h"
+#include "collectsteps.h"
 #include "gridfeature.h"
 #include "halfedge.h"
 #include "halvorfeature.h"
@@ -40,7 +41,16 @@ void timeStep(benchmark::State& state, Iteration iteration) {
         1e6 * seconds / (static_cast<double>(state.iterations()) * static_cast<double>(state.range(0)));
 }
 
-double since(Clock::time_point begin) { return std::chrono::duration<double>(Clock::now() - begin).count(); }
+Clock::time_point startStep() {
+    KelvoBench::beginStep();
+    return Clock::now();
+}
+
+double since(Clock::time_point begin) {
+    const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+    KelvoBench::endStep();
+    return seconds;
+}
 
 std::unique_ptr<Kelvo::HalvorFeature> gridFeature(benchmark::State& state) {
     auto feature = std::make_unique<Kelvo::HalvorFeature>("grid");
@@ -54,7 +64,7 @@ void BM_BodyFromFeature(benchmark::State& state) {
     start();
     auto feature = gridFeature(state);
     timeStep(state, [&] {
-        const Clock::time_point begin = Clock::now();
+        const Clock::time_point begin = startStep();
         Kelvo::TrackChanges changes(feature.get());
         Kelvo::Body* body = Kelvo::createBodyFromFeature(feature.get(), &changes);
         const double step = since(begin);
@@ -70,7 +80,7 @@ void BM_FeatureMesh(benchmark::State& state) {
     const KelvoBench::Grid g = KelvoBench::makeGrid(static_cast<int>(state.range(0)));
     timeStep(state, [&] {
         Kelvo::HalvorFeature feature("grid");
-        const Clock::time_point begin = Clock::now();
+        const Clock::time_point begin = startStep();
         KelvoBench::setGridGeometry(feature, g);
         return since(begin);
     });
@@ -83,7 +93,7 @@ void BM_BodyRelease(benchmark::State& state) {
         Kelvo::TrackChanges changes(feature.get());
         Kelvo::Body* body = Kelvo::createBodyFromFeature(feature.get(), &changes);
         body->ref();
-        const Clock::time_point begin = Clock::now();
+        const Clock::time_point begin = startStep();
         body->unref();
         return since(begin);
     });
@@ -95,7 +105,7 @@ void BM_FeatureRelease(benchmark::State& state) {
     timeStep(state, [&] {
         auto feature = std::make_unique<Kelvo::HalvorFeature>("grid");
         KelvoBench::setGridGeometry(*feature, g);
-        const Clock::time_point begin = Clock::now();
+        const Clock::time_point begin = startStep();
         feature.reset();
         return since(begin);
     });

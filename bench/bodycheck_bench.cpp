@@ -38,7 +38,7 @@ void BM_CopyEntityBody(benchmark::State& state) {
         {
             CopyEntity copier;
             copier.apply(b);
-            copy = static_cast<Body*>(copier.outputs.front());
+            copy = static_cast<Body*>(copier.takeOutput(0));
         }
         EntityRef release(copy);
         return copy != nullptr;

@@ -4,6 +4,7 @@
 // method on (rounds of the sweeps per building reported): the cost per
 // building must stay flat in N, and within a small factor of loading the same
 // features.
+#include "collectsteps.h"
 #include "halvorfeature.h"
 #include "healresult.h"
 #include "libraryinit.h"
@@ -101,12 +102,16 @@ void repairBlock(benchmark::State& state, KelvoTest::RepairRecords& records) {
     Silence quiet;
     long sweptRounds = 0;
     for (auto _ : state) {
-        SanavoClass repair;
-        records.attachTo(repair.getSettings());
-        for (auto& f : features) repair.addFeature(f.get());
-        benchmark::DoNotOptimize(repair.startSanavoMethod());
-        sweptRounds = 0;
-        for (const SanavoBuilding* b : repair.getBuildings()) sweptRounds += b->sweptRounds;
+        KelvoBench::beginStep();
+        {
+            SanavoClass repair;
+            records.attachTo(repair.getSettings());
+            for (auto& f : features) repair.addFeature(f.get());
+            benchmark::DoNotOptimize(repair.startSanavoMethod());
+            sweptRounds = 0;
+            for (const SanavoBuilding* b : repair.getBuildings()) sweptRounds += b->sweptRounds;
+        }
+        KelvoBench::endStep();
     }
     perBuilding(state);
     state.counters["sweep_rounds_per_building"] = static_cast<double>(sweptRounds) / n;

@@ -21,7 +21,6 @@
 
 #include <cstdlib>
 #include <memory>
-#include <unordered_set>
 
 namespace Kelvo {
 
@@ -71,13 +70,10 @@ std::vector<Member*> copyChain(const Member* first, CopyMember copyMember, const
 
 CopyEntity::CopyEntity() = default;
 
-CopyEntity::~CopyEntity() {
-    deleteUntakenCopies();
-    clearMaps();
-}
+CopyEntity::~CopyEntity() { releaseCopies(); }
 
 void CopyEntity::reset() {
-    deleteUntakenCopies();
+    releaseCopies();
     inputs.clear();
     outputs.clear();
     clearMaps();
@@ -96,18 +92,32 @@ void CopyEntity::clearMaps() {
     shells.clear();
     lumps.clear();
     bodies.clear();
+}
+
+void CopyEntity::releaseCopies() {
+    // Every listed copy is still held here, so none of them is gone before
+    // its own turn, whatever the caller released meanwhile; a copy
+    // destroyed now only lowers the counts of the copies it held.
+    for (BaseEntity* copy : made)
+        if (copy) copy->unref();
     made.clear();
 }
 
-void CopyEntity::deleteUntakenCopies() {
-    // Collected first: a copy at count 0 is nobody's child, so deleting one
-    // never destroys another of them.
-    const std::unordered_set<const BaseEntity*> taken(outputs.begin(), outputs.end());
-    std::vector<BaseEntity*> untaken;
-    for (BaseEntity* copy : made)
-        if (copy->getRefCount() == 0 && !taken.count(copy)) untaken.push_back(copy);
-    // `unref` destroys only on a drop from 1.
-    for (BaseEntity* copy : untaken) delete copy;
+Entity* CopyEntity::takeOutput(std::size_t index) {
+    Entity* copy = index < outputs.size() ? outputs[index] : nullptr;
+    if (!copy) return nullptr;
+    for (Entity*& output : outputs)
+        if (output == copy) output = nullptr;
+    // Outputs are made last: the search from the back ends at once.
+    for (auto it = made.rbegin(); it != made.rend(); ++it)
+        if (*it == copy) {
+            *it = nullptr;
+            copy->unrefNoDelete();
+            break;
+        }
+    // The caller may release it from now on: no map may hand it out again.
+    clearMaps();
+    return copy;
 }
 
 bool CopyEntity::apply(const Entity* entity) {
@@ -499,8 +509,7 @@ Body* copyBodyWithSurfaces(const Body* body) {
     copier.apply(body);
     if (copier.outputs.empty() || !copier.outputs.front() || !copier.outputs.front()->isOfType(Body::classType))
         return nullptr;
-    // An output at count 0 outlives the action: it is the caller's now.
-    return static_cast<Body*>(copier.outputs.front());
+    return static_cast<Body*>(copier.takeOutput(0));
 }
 
 } // namespace Kelvo

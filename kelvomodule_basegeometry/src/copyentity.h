@@ -28,13 +28,14 @@ class Vertex;
 // Copies bodies, lumps, shells, faces, loops, co-edges, edges and vertices.
 // Each source entity is copied once per action: what the source shares, the
 // copy shares. Copies carry the very attribute objects of their sources.
-// Owns: nothing while the copies are in use; `inputs`, `outputs` and the
-// maps hold plain pointers.
-// Refers to: its inputs, and the copies it made (in `outputs` and the maps).
-// When it dies or is reset it deletes the copies that nothing took up (count
-// 0, not among the outputs: the remains of a failed copy, partner co-edges
-// that joined no loop); so it must be destroyed or reset before the
-// outputs are released. An output at count 0 belongs to whoever takes it.
+// Owns: one reference of every copy it made (so each counts one more while
+// the action lives), until the copy is taken (`takeOutput`) or the action
+// is reset or dies; then it gives them back, and a copy that nothing else
+// holds (the remains of a failed copy, a partner co-edge that joined no
+// loop, an output nobody took or holds) is destroyed. A caller may release
+// an output it holds at any time.
+// Refers to: its inputs (`inputs`); `outputs` and the maps hold plain
+// pointers to the copies.
 // Not registered: its type is 0.
 class CopyEntity : public Action {
 public:
@@ -54,9 +55,18 @@ public:
     // listed. True when every input was copied. Outputs and maps persist
     // until `reset`: a second call appends and reuses the copies made.
     bool apply(const Entity* entity) override;
-    // Empties the lists and maps (deleting the copies nothing took up) and
-    // switches `copySurfaces` on.
+    // Gives back the references of the copies not taken (destroying those
+    // nothing else holds), empties the lists and maps and switches
+    // `copySurfaces` on.
     void reset() override;
+
+    // Hands output `index` to the caller: the action gives back its
+    // reference without destroying the copy (one that nothing else holds is
+    // then at count 0, the caller's to take) and never touches it again;
+    // its entries in `outputs` become null. Taking ends the reuse of the
+    // copies made so far: a later `apply` copies its inputs anew. Null for
+    // an index past the outputs or an output already taken.
+    Entity* takeOutput(std::size_t index);
 
     // Each returns the copy (made now or earlier in this action) or null.
     Vertex* copyVertex(const Vertex* vertex);
@@ -87,10 +97,12 @@ private:
     Coordinate3d* copyCoordinate3d(const Coordinate3d* coordinate);
     // Builds one co-edge copy without following its partner.
     CoEdge* copyCoEdgeAlone(const CoEdge* coEdge);
-    // Maps the copy and lists it in creation order.
+    // Maps the copy, takes the action's reference of it and lists it in
+    // creation order.
     template <class T>
     T* enter(CopyMap<T>& map, const T* source, T* copy) {
         map.insert(source, copy);
+        copy->ref();
         made.push_back(copy);
         return copy;
     }
@@ -99,7 +111,8 @@ private:
     template <class Owner, class Member, class CopyMember>
     Owner* copyOwnerOfChain(const Owner* source, const Member* first, CopyMember copyMember, CopyMap<Owner>& map,
                             const char* op, const char* noMember, const char* memberFailed);
-    void deleteUntakenCopies();
+    // Gives back the action's references; empties `made`.
+    void releaseCopies();
     void clearMaps();
 
     CopyMap<Curve3d> curves;
@@ -113,8 +126,9 @@ private:
     CopyMap<Shell> shells;
     CopyMap<Lump> lumps;
     CopyMap<Body> bodies;
-    // Every mapped copy in creation order: the release walks it instead of
-    // the maps, near the order the copies lie in memory.
+    // Every copy the action holds a reference of, in creation order (null
+    // where one was taken): the release walks it instead of the maps, near
+    // the order the copies lie in memory.
     std::vector<BaseEntity*> made;
     // Scratch of copyCoEdge (the partner chain) and copyLoop (the ring),
     // kept between calls so that a copy of many co-edges allocates them

@@ -163,19 +163,62 @@ TEST_F(CopyEntityTest, CopiesShareAttributeObjectsUntilOneIsReplaced) {
     EXPECT_EQ(shared->getRefCount(), 1);
 }
 
-TEST_F(CopyEntityTest, CallersOutputSurvivesTheActionAtCountZero) {
+TEST_F(CopyEntityTest, ATakenOutputSurvivesTheActionAtCountZero) {
     KelvoTest::UnitCube cube;
     Body* copy = nullptr;
     {
         CopyEntity copier;
         EXPECT_TRUE(copier.apply(cube.body));
-        copy = firstBody(copier);
+        ASSERT_NE(firstBody(copier), nullptr);
+        copy = static_cast<Body*>(copier.takeOutput(0));
+        EXPECT_EQ(copier.outputs.front(), nullptr) << "no longer the action's";
+        EXPECT_EQ(copier.takeOutput(0), nullptr);
+        EXPECT_EQ(copier.takeOutput(1), nullptr);
     }
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->getRefCount(), 0);
     EXPECT_EQ(Census(copy).coEdges.size(), 24u);
+    for (const CoEdge* c : Census(copy).coEdges) EXPECT_EQ(c->getRefCount(), 1) << "the action gave its references back";
     copy->ref();
     copy->unref();
+}
+
+// The caller may release what it holds before the action goes: the action
+// keeps every copy alive until its own release, and that release reads no
+// freed entity (the sanitizer build checks it).
+TEST_F(CopyEntityTest, OutputsReleasedBeforeTheActionGoes) {
+    KelvoTest::UnitCube cube;
+    const int faces = Face::liveCount;
+    {
+        CopyEntity copier;
+        ASSERT_TRUE(copier.apply(cube.body));
+        Body* copy = firstBody(copier);
+        ASSERT_NE(copy, nullptr);
+        copy->ref();
+        copy->unref();
+        EXPECT_EQ(Face::liveCount, faces + 6) << "held by the action until it goes";
+    }
+    EXPECT_EQ(Face::liveCount, faces);
+
+    // The same across a reset, and for a taken output released at once.
+    CopyEntity copier;
+    ASSERT_TRUE(copier.apply(cube.body));
+    firstBody(copier)->ref();
+    firstBody(copier)->unref();
+    copier.reset();
+    ASSERT_TRUE(copier.apply(cube.body));
+    Entity* taken = copier.takeOutput(0);
+    taken->ref();
+    taken->unref();
+    EXPECT_EQ(Face::liveCount, faces + 6) << "the faces are still the action's";
+    // Taking ended the reuse: the next copy is a new one (appended after
+    // the taken one's place, as a second apply without reset does).
+    StreamCapture capture;
+    EXPECT_FALSE(copier.apply(cube.body));
+    ASSERT_EQ(copier.outputs.size(), 2u);
+    ASSERT_NE(copier.outputs[1], nullptr);
+    EXPECT_EQ(Census(static_cast<Body*>(copier.outputs[1])).faces.size(), 6u);
+    EXPECT_EQ(Face::liveCount, faces + 12);
 }
 
 TEST_F(CopyEntityTest, SecondApplyReturnsTheFirstCopyAndWarns) {

@@ -115,6 +115,11 @@ bool BodyIntegrityCheck::checkBody(const Body* body) const {
 }
 
 bool BodyIntegrityCheck::checkFace(const Face* face, bool verboseFace) const {
+    // The helpers are public: a null fails with the check's own line.
+    if (!face) {
+        line() << "     Keine Geometrie fuer die Face";
+        return false;
+    }
     if (!checkFaceGeometry) return true;
     const Surface* surface = face->getSurface();
     if (!surface) {
@@ -156,8 +161,8 @@ bool BodyIntegrityCheck::checkFace(const Face* face, bool verboseFace) const {
 }
 
 bool BodyIntegrityCheck::checkLoop(const Loop* loop) const {
-    if (verbose) line() << "   Loop : " << at(loop) << " RefCount : " << loop->getRefCount();
-    if (!loop->getStart()) {
+    if (verbose && loop) line() << "   Loop : " << at(loop) << " RefCount : " << loop->getRefCount();
+    if (!loop || !loop->getStart()) {
         line() << "      pLoop->getStart() ist nicht gesetzt";
         return false;
     }
@@ -187,6 +192,10 @@ bool BodyIntegrityCheck::checkLoop(const Loop* loop) const {
 }
 
 bool BodyIntegrityCheck::checkCoEdge(const CoEdge* c) const {
+    if (!c) {
+        line() << "        CoEdge hat keine Edge!!";
+        return false;
+    }
     if (verbose)
         line() << "     CoEdge : " << at(c) << " RefCount : " << c->getRefCount() << "    Sense : " << SenseOf{c};
     const Edge* e = c->getEdge();

@@ -85,9 +85,12 @@ Edge* deepCopy_Edge(const Edge* edge, VertexAssociation& vertices) {
     auto* copy = new Edge(curve, edge->getSense(), start, end);
     // An edge the kernel refused keeps nothing: it holds the vertex copies
     // all the same, so they live as long as it and the association's
-    // pointers stay good.
+    // pointers stay good; the curve copy, which nothing else knows, goes.
     if (start && copy->getStart() != start) copy->addChild(start);
     if (end && end != start && copy->getEnd() != end) copy->addChild(end);
+    if (curve && copy->getGeometry() != curve) {
+        EntityRef release(curve);
+    }
     return copy;
 }
 

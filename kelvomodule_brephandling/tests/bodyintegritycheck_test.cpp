@@ -300,6 +300,36 @@ TEST_F(IntegrityCheckTest, EdgeCurvesAndMissingBodies) {
     EXPECT_EQ(check.countVertices(empty), 0u);
 }
 
+// The part checks are public: a null part fails with the check's own line,
+// with or without the progress lines and the geometry switch.
+TEST_F(IntegrityCheckTest, NullPartsFailWithTheirOwnLine) {
+    struct Case {
+        const char* what;
+        std::function<bool(const BodyIntegrityCheck&)> check;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"face", [](const BodyIntegrityCheck& c) { return c.checkFace(nullptr, c.verbose); },
+         "\n     Keine Geometrie fuer die Face"},
+        {"loop", [](const BodyIntegrityCheck& c) { return c.checkLoop(nullptr); },
+         "\n      pLoop->getStart() ist nicht gesetzt"},
+        {"co-edge", [](const BodyIntegrityCheck& c) { return c.checkCoEdge(nullptr); },
+         "\n        CoEdge hat keine Edge!!"},
+    };
+    for (const Case& c : cases) {
+        for (bool verbose : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (verbose ? ", verbose" : ""));
+            BodyIntegrityCheck check;
+            check.verbose = verbose;
+            check.checkFaceGeometry = !verbose;
+            StreamCapture capture;
+            EXPECT_FALSE(c.check(check));
+            EXPECT_EQ(capture.out(), c.line);
+            EXPECT_EQ(capture.err(), "");
+        }
+    }
+}
+
 TEST_F(IntegrityCheckTest, VerboseCubeWritesEveryPart) {
     UnitCube cube;
     cube.faces[0]->addAttribute(new IntAttribute("PolygonID", 1));

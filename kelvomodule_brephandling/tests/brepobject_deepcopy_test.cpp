@@ -135,6 +135,38 @@ TEST_F(DeepCopyTest, IntersectionCurveEdgeIsCopiedWithoutCurveButWithItsVertices
     EXPECT_EQ(corner->getParentList().size(), 2u) << "held by the curve-less edge and the next one";
 }
 
+// The kernel refuses an edge without both ends: the copy is an empty edge
+// that holds the vertex copy made, and the curve copy is not left behind.
+TEST_F(DeepCopyTest, EdgeLackingAVertexGivesAnEmptyEdgeAndLeavesNoCurve) {
+    struct Case {
+        const char* what;
+        bool dropStart;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"no start", true, "ERROR : edge::Kelvo::Edge::Edge() : LINE : no pStart given\n"},
+        {"no end", false, "ERROR : edge::Kelvo::Edge::Edge() : LINE : no pEnd given\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Edge* source = hold(KelvoTest::makeStraightEdge(new Vertex(Point3d(0, 0, 0)), new Vertex(Point3d(1, 0, 0))));
+        if (c.dropStart)
+            source->setStart(nullptr);
+        else
+            source->setEnd(nullptr);
+        const int curves = Straight::liveCount;
+        StreamCapture capture;
+        Edge* copy = hold(deepCopy_Edge(source));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->getGeometry(), nullptr);
+        EXPECT_EQ(copy->getStart(), nullptr);
+        EXPECT_EQ(copy->getEnd(), nullptr);
+        EXPECT_EQ(copy->getChildren(Vertex::classType).size(), 1u) << "the vertex copy made";
+        EXPECT_EQ(Straight::liveCount, curves) << "no curve copy left alive";
+        EXPECT_EQ(KelvoTest::maskVolatile(capture.err()), c.err);
+    }
+}
+
 TEST_F(DeepCopyTest, VerticesCurvesAndSurfaces) {
     KelvoTest::UnitCube cube;
     cube.vertices[7]->addAttribute(new IntAttribute("PointID", 3));

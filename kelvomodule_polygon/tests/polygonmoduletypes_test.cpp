@@ -1,40 +1,38 @@
+// The module's registration at start: its 20 rows follow the kernel's
+// entries in order, each under its parent, and only once.
 #include "kelvokerneltypes.h"
-#include "polygonmoduletypes.h"
+#include "polygonmodulerows.h"
 
 #include <gtest/gtest.h>
 
-#include <string>
-
 using namespace Kelvo;
+using KelvoTest::polygonModuleRows;
+using KelvoTest::typeNameAt;
 
 namespace {
 
-std::string nameAt(int i) { return typeTable[i].name ? typeTable[i].name : "<null>"; }
-
-TEST(PolygonModuleTypes, PolygonModuleAddsItsTwentyNamesOnce) {
+TEST(PolygonModuleTypes, EveryRowFollowsTheKernelUnderItsParentOnce) {
+    initTypes();
+    const int kernel = typeTableUsed;
+    ASSERT_EQ(kernel, 86);
     initPolygonModuleTypes();
-    EXPECT_EQ(typeTableUsed, 106);
+    ASSERT_EQ(typeTableUsed, kernel + 20);
+    for (int i = 0; i < 20; ++i) {
+        const KelvoTest::PolygonModuleRow& row = polygonModuleRows()[i];
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.slot->getId(), kernel + i);
+        EXPECT_EQ(typeNameAt(kernel + i), row.name);
+        EXPECT_STREQ(row.slot->getParent().getName(), row.parent);
+        EXPECT_EQ(KelvoTest::entriesNamed(row.name), 1);
+    }
+    EXPECT_TRUE(PolygonModuleType::SplitPolygonByPolyLine.isDerivedFrom(PolygonModuleType::PolygonAction));
+    EXPECT_TRUE(PolygonModuleType::SplitPolygonByPolyLine.isDerivedFrom(KernelType::Base));
+
+    // Later calls, the kernel's included, register nothing and move nothing.
     initPolygonModuleTypes();
     initTypes();
-    EXPECT_EQ(typeTableUsed, 106);
-
-    EXPECT_EQ(nameAt(86), "CalculateArea");
-    EXPECT_EQ(nameAt(105), "TriangulateMesh");
-    struct Case { Type type; const char* parent; };
-    const Case cases[] = {
-        {PolygonModuleType::SplitPolygonByCoordinates, "PolygonAction"},
-        {PolygonModuleType::SplitPolygonByPolyLine, "PolygonAction"},
-        {PolygonModuleType::PolygonAction, "Action"},
-        {PolygonModuleType::MsMsIntersContainer, "SSIntersContainer"},
-        {PolygonModuleType::Polygon2dPolygon2dInt, "Intersection"},
-        {PolygonModuleType::PolygonPolygonInt, "Intersection"},
-        {PolygonModuleType::MeshBenchmark, "Action"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.type.getName());
-        EXPECT_STREQ(c.type.getParent().getName(), c.parent);
-    }
-    EXPECT_TRUE(PolygonModuleType::SplitPolygonByPolyLine.isDerivedFrom(KernelType::Base));
+    EXPECT_EQ(typeTableUsed, kernel + 20);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(polygonModuleRows()[i].slot->getId(), kernel + i);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "sanavoclass.h"
 #include "writetoinventor.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <utility>
@@ -19,6 +20,10 @@ const char* const kIntermediateIVDirectory = "./_ivFiles/";
 
 namespace {
 std::string numberText(int n) { return n == -1 ? std::string() : std::to_string(n); }
+
+// The system's limit on one file name, ".iv" included.
+constexpr std::size_t maxFileNameBytes = 255;
+constexpr std::size_t maxNameBytes = maxFileNameBytes - 3;
 } // namespace
 
 void IVObjectWriter::setRound(int n) { round = numberText(n); }
@@ -28,10 +33,24 @@ std::string IVObjectWriter::getLabel() const { return "_" + tags + "_" + round +
 
 std::string IVObjectWriter::takeFileName(const std::string& base) {
     // Only the building's name comes from the host; the rest is ours.
-    std::string name = safePathComponent(base) + getLabel();
+    std::string building = safePathComponent(base);
+    std::string after = "_" + round + "_" + step;
     if (!suffix.empty()) {
-        name += "_" + suffix;
+        after += "_" + suffix;
         suffix.clear();
+    }
+    // Every round of the driver adds a letter: past the system's limit the
+    // oldest letters go, so that the file is still written under the
+    // building's name, round, step and suffix.
+    const std::size_t fixed = building.size() + 1 + after.size();
+    const std::size_t drop = fixed + tags.size() > maxNameBytes ? fixed + tags.size() - maxNameBytes : 0;
+    std::string name = building + "_" + tags.substr(std::min(drop, tags.size())) + after;
+    // Without letters only a long building name with a long suffix is still
+    // over: the building's name is cut, then whatever remains over.
+    if (name.size() > maxNameBytes) {
+        const std::size_t over = name.size() - maxNameBytes;
+        if (over < building.size()) name.erase(building.size() - over, over);
+        name.resize(std::min(name.size(), maxNameBytes));
     }
     return name;
 }

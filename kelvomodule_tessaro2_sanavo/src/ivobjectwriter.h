@@ -49,7 +49,9 @@ public:
     void writeIVObjectForAllBuildings(SanavoClass* repair);
 
     // The file name (without directory and ".iv") of the next file of a
-    // building named `base`; uses the suffix up.
+    // building named `base`; uses the suffix up. Within the system's limit
+    // of 255 bytes for a file name (".iv" included): beyond it the oldest
+    // method letters go first.
     std::string takeFileName(const std::string& base);
 
     std::string tags;

@@ -51,6 +51,44 @@ TEST(IVObjectWriterNames, TagsRoundStepAndAOneTimeSuffix) {
     EXPECT_EQ(w.takeFileName("../x"), "_._x_pmrs__0_kept") << "the host's name is made a safe component";
 }
 
+// A name of 252 bytes and ".iv" are the system's 255: one letter more and
+// the oldest letters ('o') go; building, round, step and suffix stay.
+TEST(IVObjectWriterNames, NamesPastTheLimitLoseTheirOldestLetters) {
+    const std::string building(200, 'B');
+    const auto letters = [](std::size_t oldest, std::size_t newest) {
+        return std::string(oldest, 'o') + std::string(newest, 'p');
+    };
+    struct Case {
+        const char* what;
+        std::string base;
+        std::string tags;
+        std::string suffix;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"at the limit", "B", letters(1, 246), "", "B_" + letters(1, 246) + "_3_"},
+        {"one letter over", "B", letters(1, 247), "", "B_" + letters(0, 247) + "_3_"},
+        {"many rounds over", "B", letters(753, 247), "", "B_" + letters(0, 247) + "_3_"},
+        {"with a suffix", "B", letters(63, 237), "_1(sweep)", "B_" + letters(0, 237) + "_3___1(sweep)"},
+        {"a long building name", building, letters(52, 48), "", building + "_" + letters(0, 48) + "_3_"},
+        // Only here does the building's name give way, from its end.
+        {"no room for letters", building, letters(10, 0), std::string(60, 's'),
+         std::string(187, 'B') + "__3__" + std::string(60, 's')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        IVObjectWriter w;
+        w.tags = c.tags;
+        w.setRound(3);
+        w.suffix = c.suffix;
+        const std::string name = w.takeFileName(c.base);
+        EXPECT_LE(name.size() + 3, 255u);
+        EXPECT_EQ(name, c.name);
+        EXPECT_EQ(w.tags, c.tags) << "only the name is shortened";
+        EXPECT_EQ(w.getLabel(), "_" + c.tags + "_3_");
+    }
+}
+
 class IVObjectWriterFiles : public LeakCheckedTest {
 protected:
     void SetUp() override {
@@ -112,6 +150,24 @@ TEST_F(IVObjectWriterFiles, EveryPresentBuildingIsWrittenInsideTheDirectory) {
             repair.healResultDeleted(r);
             delete r;
         }
+}
+
+// Round after round the letters grow; every file is still written, the
+// longest at the system's limit.
+TEST_F(IVObjectWriterFiles, FilesOfLongRunsAreStillWritten) {
+    // "randomBuilding_" + letters + "__" + ".iv": 235 letters make 255 bytes.
+    for (std::size_t letters : {235u, 236u, 600u}) {
+        SCOPED_TRACE(letters);
+        IVObjectWriter w;
+        w.tags = std::string(letters, 'r');
+        MaskedCapture capture;
+        w.writeIVObject(static_cast<Body*>(nullptr), {}, {}, {});
+        EXPECT_EQ(capture.err(), "") << "no file lost";
+        const std::string file = "randomBuilding_" + std::string(235, 'r') + "__.iv";
+        EXPECT_EQ(file.size(), 255u);
+        EXPECT_TRUE(fs::exists("_ivFiles/" + file));
+        fs::remove("_ivFiles/" + file);
+    }
 }
 
 } // namespace

@@ -152,15 +152,17 @@ TEST_F(FixHoleRepairTest, TheMembersAreTheCoreUnderTheRepairsNames) {
     MaskedCapture capture;
     EXPECT_EQ(method.createCounterPartLoop({chains[0][0], chains[0][1]}), nullptr);
     EXPECT_TRUE(method.createCompleteLoopsWithCoEdgesWithNoPartner({}).empty());
-    // A face whose partners all lie in one face has no pair: the search
-    // comes back to the start.
+    // The bottom's first two co-edges have their partners in two different
+    // walls: they are the pair at once.
     Face* bottom = bodyFaces(b.body())[0];
     CoEdge* start = bottom->getLoop()->getStart();
-    CoEdge* first = start;
-    CoEdge* second = start;
+    CoEdge* first = nullptr;
+    CoEdge* second = nullptr;
     Vertex* p = nullptr;
     Vertex* q = nullptr;
     EXPECT_TRUE(method.findValidAdjacentCoEdges(start, start, first, second)) << "the walls differ";
+    EXPECT_EQ(first, start);
+    EXPECT_EQ(second, start->getNext());
     EXPECT_FALSE(method.findCutVertices(bottom->getLoop(), p, q)) << "a planar ring";
     const std::pair<Face*, Face*> refused = method.splitFace(bottom, start->getStartVertex(), start->getEndVertex());
     EXPECT_EQ(refused.first, nullptr);
@@ -171,6 +173,30 @@ TEST_F(FixHoleRepairTest, TheMembersAreTheCoreUnderTheRepairsNames) {
                                  "splitFace() : LINE :  the loop has less than three vertices \n");
     EXPECT_EQ(capture.out(), "");
     expectIntact(b.body(), true);
+}
+
+// A face whose partners all lie in one face has no pair: the search comes
+// back to the start and the repair, unlike the healing, takes nothing there.
+TEST_F(FixHoleRepairTest, ANewFaceWhosePartnersShareOneFaceHasNoPair) {
+    RepairBuilding b(squareWithHoleGeometry());
+    closeHoles(b.body());
+    // The face closing the square's outer rim, behind it.
+    const std::vector<Face*> faces = bodyFaces(b.body());
+    ASSERT_EQ(faces.size(), 3u);
+    Face* back = faces[1];
+    CoEdge* start = back->getLoop()->getStart();
+    CoEdge* first = start;
+    CoEdge* second = start;
+    const Method_FixHole method(nullptr, &holder, &writer);
+    EXPECT_FALSE(method.findValidAdjacentCoEdges(start, start, first, second));
+    EXPECT_EQ(first, nullptr);
+    EXPECT_EQ(second, nullptr);
+    Vertex* p = nullptr;
+    Vertex* q = nullptr;
+    EXPECT_FALSE(method.findCutVertices(back->getLoop(), p, q));
+    EXPECT_EQ(p, nullptr);
+    EXPECT_EQ(q, nullptr);
+    expectIntact(b.body());
 }
 
 // ---------------------------------------------------------------------------

@@ -13,28 +13,31 @@ namespace EntityPool {
 // Blocks of up to `maxBlockSize` bytes come from chunks of one block size;
 // larger ones come from the global operator new. Safe from any thread; a
 // block may be freed on another thread than the one that took it. Throws
-// std::bad_alloc when the system has no memory.
+// std::bad_alloc when the system has no memory. `release` takes the size the
+// block was taken with.
 // A chunk that is wholly free is kept for the next build, up to the spare
 // limit (beyond it, unmapped at once). Once no block is taken, the pages of
 // the kept chunks are handed back to the system, which may reclaim them at
 // any time; until it does, the next build reuses them without page faults.
+// The sanitizer build runs the same pool: a free block, and so every block
+// of a spare chunk, is poisoned until it is taken again, so that any use
+// after free is reported; a taken block is open for the bytes asked for
+// only; a block released with the size of another class, or released twice,
+// stops the process with a report.
 constexpr std::size_t maxBlockSize = 512;
 void* allocate(std::size_t size);
 void release(void* block, std::size_t size) noexcept;
 
-// False in builds where the pool is compiled out (the sanitizer build, so
-// that every use after free is seen): then every block is the global
-// operator new's.
-bool compiledIn();
 // Sends every block through the global operator new (for a test that
 // fails each allocation in turn) or back through the pool. Only while no
 // block of either route is taken; false (and nothing changed) otherwise.
 bool routeToGlobalNew(bool global);
 
 struct Footprint {
-    std::size_t chunks = 0;       // held from the system, spare ones included
-    std::size_t spareChunks = 0;  // wholly free, kept for reuse
-    std::size_t liveBlocks = 0;   // taken from the pool
+    std::size_t chunks = 0;            // held from the system, spare ones included
+    std::size_t spareChunks = 0;       // wholly free, kept for reuse
+    std::size_t handedBackChunks = 0;  // spare ones whose pages went back
+    std::size_t liveBlocks = 0;        // taken from the pool
 };
 Footprint footprint();
 constexpr std::size_t chunkSize = std::size_t(1) << 18;

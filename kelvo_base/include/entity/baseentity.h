@@ -200,6 +200,10 @@ public:
     void ref() { ++refCount; }
     // May destroy the entity: nothing may touch it after a drop to 0.
     void unref();
+    // Gives back a reference without destroying the entity at 0: an owner
+    // that held it only to keep it alive hands it on, at count 0, to
+    // whoever takes it next (as a new entity is).
+    void unrefNoDelete() { --refCount; }
 
     // Parents passing the type, each once, in the order they were gained.
     BaseEntityList getParents(Type type) const;

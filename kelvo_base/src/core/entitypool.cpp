@@ -7,24 +7,21 @@
 #include <new>
 #include <thread>
 
-#ifndef KELVO_NO_ENTITY_POOL
 #include <sys/mman.h>
 #include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#include <cstdio>
+#include <cstdlib>
+#define KELVO_POOL_CHECKED 1
+#else
+#define ASAN_POISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
 #endif
 
 namespace Kelvo {
 namespace EntityPool {
-
-#ifdef KELVO_NO_ENTITY_POOL
-
-bool compiledIn() { return false; }
-void* allocate(std::size_t size) { return ::operator new(size); }
-void release(void* block, std::size_t) noexcept { ::operator delete(block); }
-bool routeToGlobalNew(bool) { return true; }
-Footprint footprint() { return Footprint(); }
-void setSpareLimit(std::size_t) {}
-
-#else
 
 namespace {
 
@@ -65,16 +62,18 @@ struct FreeBlock {
 };
 
 // Header at the start of a chunk, which is aligned to its size so that a
-// block finds its chunk by masking its address.
+// block finds its chunk by masking its address. One cache line.
 struct alignas(64) Chunk {
     Chunk* prev;
     Chunk* next;
     FreeBlock* freeBlocks;
     char* fresh;  // first block never handed out
     char* end;
-    std::size_t used;
+    std::uint32_t used;
+    std::uint32_t blockSize;
     bool listed;  // in its class's list of chunks with room
 };
+static_assert(sizeof(Chunk) == 64, "the header takes one cache line");
 
 struct SizeClass {
     SpinLock lock;
@@ -93,6 +92,7 @@ SpinLock spareLock;
 Chunk* resident = nullptr;
 Chunk* handedBack = nullptr;
 std::size_t spareCount = 0;
+std::size_t handedBackCount = 0;
 std::atomic<std::size_t> spareLimit{std::size_t(512) << 20};
 
 void link(SizeClass& c, Chunk* chunk) {
@@ -122,13 +122,23 @@ void* mapChunk() {
     if (aligned > begin) munmap(mapped, aligned - begin);
     const std::uintptr_t tail = aligned + chunkSize;
     if (begin + span > tail) munmap(reinterpret_cast<void*>(tail), begin + span - tail);
-    return reinterpret_cast<void*>(aligned);
+    // The sanitizer may remember poison from a chunk unmapped here before.
+    auto* chunk = reinterpret_cast<char*>(aligned);
+    ASAN_UNPOISON_MEMORY_REGION(chunk, sizeof(Chunk));
+    ASAN_POISON_MEMORY_REGION(chunk + sizeof(Chunk), chunkSize - sizeof(Chunk));
+    return chunk;
+}
+
+void unmap(Chunk* chunk) {
+    // Memory the system may hand to anyone next: no poison stays on it.
+    ASAN_UNPOISON_MEMORY_REGION(chunk, chunkSize);
+    munmap(chunk, chunkSize);
 }
 
 void unmapAll(Chunk* list) {
     while (list) {
         Chunk* next = list->next;
-        munmap(list, chunkSize);
+        unmap(list);
         list = next;
     }
 }
@@ -150,7 +160,7 @@ Chunk* takeChunk() {
     {
         Locked hold(spareLock);
         Chunk* chunk = pop(resident);
-        if (!chunk) chunk = pop(handedBack);
+        if (!chunk && (chunk = pop(handedBack))) --handedBackCount;
         if (chunk) {
             --spareCount;
             return chunk;
@@ -171,7 +181,8 @@ void handBackResident() {
     if (!chunks) return;
     static const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     Chunk* last = nullptr;
-    for (Chunk* chunk = chunks; chunk; chunk = chunk->next) {
+    std::size_t count = 0;
+    for (Chunk* chunk = chunks; chunk; chunk = chunk->next, ++count) {
         // Only the pages its blocks reached: a small build touched few.
         char* pages = reinterpret_cast<char*>(chunk) + page;
         const auto reached = reinterpret_cast<std::uintptr_t>(chunk->fresh);
@@ -185,6 +196,7 @@ void handBackResident() {
     Locked hold(spareLock);
     last->next = handedBack;
     handedBack = chunks;
+    handedBackCount += count;
 }
 
 // Keeps a wholly free chunk for reuse up to the spare limit, or unmaps it.
@@ -199,7 +211,7 @@ void giveChunk(Chunk* chunk) {
             kept = true;
         }
     }
-    if (!kept) munmap(chunk, chunkSize);
+    if (!kept) unmap(chunk);
     if (noBlockTaken()) handBackResident();
 }
 
@@ -210,8 +222,6 @@ void bump(std::atomic<T>& counter, long by) {
 }
 
 } // namespace
-
-bool compiledIn() { return true; }
 
 void* allocate(std::size_t size) {
     if (size > maxBlockSize) return ::operator new(size);
@@ -231,17 +241,22 @@ void* allocate(std::size_t size) {
         chunk->fresh = reinterpret_cast<char*>(chunk) + sizeof(Chunk);
         chunk->end = reinterpret_cast<char*>(chunk) + chunkSize;
         chunk->used = 0;
+        chunk->blockSize = static_cast<std::uint32_t>(blockSize);
         link(c, chunk);
         bump(c.chunks, 1);
     }
     void* block;
     if (chunk->freeBlocks) {
         block = chunk->freeBlocks;
+        ASAN_UNPOISON_MEMORY_REGION(block, sizeof(FreeBlock));
         chunk->freeBlocks = chunk->freeBlocks->next;
     } else {
         block = chunk->fresh;
         chunk->fresh += blockSize;
     }
+    // Only the bytes asked for: the rest of the block stays poisoned.
+    ASAN_POISON_MEMORY_REGION(block, blockSize);
+    ASAN_UNPOISON_MEMORY_REGION(block, size);
     ++chunk->used;
     if (!chunk->freeBlocks && chunk->fresh + blockSize > chunk->end) unlink(c, chunk);
     bump(c.live, 1);
@@ -259,14 +274,33 @@ void release(void* block, std::size_t size) noexcept {
         globalLive.fetch_sub(1, std::memory_order_relaxed);
         return;
     }
-    SizeClass& c = classes[size ? (size - 1) / granule : 0];
+    const std::size_t index = size ? (size - 1) / granule : 0;
+    SizeClass& c = classes[index];
     auto* chunk = reinterpret_cast<Chunk*>(reinterpret_cast<std::uintptr_t>(block) & ~(std::uintptr_t(chunkSize) - 1));
+#ifdef KELVO_POOL_CHECKED
+    // A wrong size would file the block under another class; a free block
+    // given back again would enter the free list twice.
+    const char* fault = nullptr;
+    if (chunk->blockSize != (index + 1) * granule)
+        fault = "released with a size of another class";
+    else if (size && __asan_address_is_poisoned(block))
+        fault = "released twice";
+    if (fault) {
+        std::fprintf(stderr, "ERROR: entity pool: block %p of %u bytes %s (%zu bytes)\n", block,
+                     static_cast<unsigned>(chunk->blockSize), fault, size);
+        __sanitizer_print_stack_trace();
+        std::abort();
+    }
+#endif
     bool whollyFree = false;
     {
         Locked hold(c.lock);
         auto* freed = static_cast<FreeBlock*>(block);
+        ASAN_UNPOISON_MEMORY_REGION(freed, sizeof(FreeBlock));
         freed->next = chunk->freeBlocks;
         chunk->freeBlocks = freed;
+        // Free until taken again: every use of it now is reported.
+        ASAN_POISON_MEMORY_REGION(freed, chunk->blockSize);
         bump(c.live, -1);
         if (--chunk->used == 0) {
             if (chunk->listed) unlink(c, chunk);
@@ -295,6 +329,7 @@ Footprint footprint() {
     }
     Locked hold(spareLock);
     f.spareChunks = spareCount;
+    f.handedBackChunks = handedBackCount;
     f.chunks += spareCount;
     return f;
 }
@@ -307,7 +342,10 @@ void setSpareLimit(std::size_t bytes) {
         Locked hold(spareLock);
         while (spareCount * chunkSize > bytes) {
             Chunk* chunk = pop(handedBack);
-            if (!chunk) chunk = pop(resident);
+            if (chunk)
+                --handedBackCount;
+            else
+                chunk = pop(resident);
             // The rest is being handed back by another thread.
             if (!chunk) break;
             --spareCount;
@@ -317,8 +355,6 @@ void setSpareLimit(std::size_t bytes) {
     }
     unmapAll(toUnmap);
 }
-
-#endif
 
 } // namespace EntityPool
 } // namespace Kelvo
