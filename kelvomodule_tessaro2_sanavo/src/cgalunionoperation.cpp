@@ -157,7 +157,8 @@ const char* degeneracy(const std::vector<std::size_t>& facet, const std::vector<
         n[1] += (pz - qz) * (px + qx);
         n[2] += (px - qx) * (py + qy);
     }
-    if (CGAL::is_zero(n[0]) && CGAL::is_zero(n[1]) && CGAL::is_zero(n[2])) return "has no area (its exact normal is zero)";
+    if (CGAL::is_zero(n[0]) && CGAL::is_zero(n[1]) && CGAL::is_zero(n[2]))
+        return "has no area (its exact normal is zero)";
     return nullptr;
 }
 

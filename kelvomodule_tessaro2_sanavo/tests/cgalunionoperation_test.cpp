@@ -546,6 +546,25 @@ TEST_F(UnionTest, BentFacetsAreHandledAlikeInEveryBuild) {
     }
 }
 
+TEST_F(UnionTest, FacesComeBackWholeThoughTheSolidIsBuiltOfTriangles) {
+    // An L-shaped block and a box in its corner's line: one block of
+    // L-shaped outline, each face one polygon again.
+    const std::vector<Point3d> outline = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}};
+    std::vector<Point3d> corners = outline;
+    for (const Point3d& p : outline) corners.push_back(Point3d(p.x, p.y, 1));
+    std::vector<std::vector<std::vector<int>>> faces = {{{5, 4, 3, 2, 1, 0}}, {{6, 7, 8, 9, 10, 11}}};
+    for (int i = 0; i < 6; ++i) faces.push_back({{i, (i + 1) % 6, 6 + (i + 1) % 6, 6 + i}});
+    addFeature(ringGeometry(corners, faces), "L");
+    addFeature(boxGeometry(Point3d(2, 0, 0), Point3d(3, 1, 1), 1000), "B");
+    runUnionOnly();
+    EXPECT_TRUE(building(1)->isRemoved());
+    Body* united = building(0)->getWorkingBody();
+    EXPECT_NEAR(bodyVolume(united), 4.0, 1e-12);
+    EXPECT_EQ(bodyFaces(united).size(), 8u) << "top, bottom and six walls";
+    EXPECT_EQ(bodyVertices(united).size(), 12u);
+    freeResults();
+}
+
 TEST_F(UnionTest, ABuildingThatBoundsNoSolidStaysOutAndTheRunGoesOn) {
     // Each of the first buildings touches B; B touches C, which joins it.
     const struct {
@@ -579,11 +598,33 @@ TEST_F(UnionTest, ABuildingThatBoundsNoSolidStaysOutAndTheRunGoesOn) {
             ASSERT_NE(at, std::string::npos) << reason << "\n" << unionErr;
         }
         const std::string failed = "ERROR : cgalunionoperation::CGALUnionOperation::createFeatureIDNefMap() : LINE : ";
-        EXPECT_NE(unionErr.find(failed + "cgal polyhedron is not valid \n  " + failed + "\nOFF\n", at), std::string::npos)
+        EXPECT_NE(unionErr.find(failed + "cgal polyhedron is not valid \n  " + failed + "\nOFF\n", at),
+                  std::string::npos)
             << unionErr;
         EXPECT_EQ(unionErr.find("CGAL failure"), std::string::npos) << "refused before the Nef construction";
         freeResults();
     }
+}
+
+TEST_F(UnionTest, ABuildingWhoseExactGeometryFailsStaysAsItWasAndTheRunGoesOn) {
+    // A corner so far out that CGAL's interval filter overflows: the check
+    // that every exact number starts finite throws, in every build.
+    FeatureGeometry far = unitBoxAt(-1, 0, 0, 0);
+    far.coordinates[3 * 4] = -1e300;
+    addFeature(far, "FAR");
+    addFeature(unitBoxAt(0, 0, 0, 1000), "B");
+    addFeature(unitBoxAt(1, 0, 0, 2000), "C");
+    runUnionOnly();
+    ASSERT_EQ(bodiesBefore.size(), 3u);
+    EXPECT_FALSE(building(0)->isRemoved());
+    EXPECT_EQ(building(0)->getWorkingBody(), bodiesBefore[0]);
+    EXPECT_TRUE(building(2)->isRemoved());
+    EXPECT_NEAR(bodyVolume(building(1)->getWorkingBody()), 2.0, 1e-12);
+    EXPECT_NE(unionErr.find("ERROR : cgalunionoperation::CGALUnionOperation::createFeatureIDNefMap() : LINE : "
+                            "building FAR: CGAL failure: "),
+              std::string::npos)
+        << unionErr;
+    freeResults();
 }
 
 // ---- The cube's turn ----------------------------------------------------------------
