@@ -1,4 +1,7 @@
 #define KELVO_SOURCE "cgalunionoperation"
+// The triangulation's hint about faster number types is no finding about
+// the data.
+#define CGAL_NO_CDT_2_WARNING
 #include "cgalunionoperation.h"
 
 #include "body.h"
@@ -15,9 +18,12 @@
 #include "tspolygonns.h"
 
 #include <CGAL/Aff_transformation_3.h>
+#include <CGAL/assertions_behaviour.h>
 #include <CGAL/Polyhedron_incremental_builder_3.h>
 #include <CGAL/boost/graph/convert_nef_polyhedron_to_polygon_mesh.h>
 #include <CGAL/IO/Polyhedron_iostream.h>
+#include <CGAL/Polygon_mesh_processing/self_intersections.h>
+#include <CGAL/Polygon_mesh_processing/triangulate_faces.h>
 #include <CGAL/minkowski_sum_3.h>
 
 #include <algorithm>
@@ -50,18 +56,42 @@ std::string oneLine(const char* text) {
 }
 
 // Runs `work`; a CGAL failure or any other exception becomes an ERROR line
-// of `operation` and false.
+// of `operation`, naming `subject` (the buildings concerned) when given,
+// and false.
 template <class Work>
-bool guarded(const char* operation, Work&& work) {
+bool guarded(const char* operation, const std::string& subject, Work&& work) {
+    const std::string prefix = subject.empty() ? std::string() : subject + ": ";
     try {
         work();
         return true;
     } catch (const CGAL::Failure_exception& e) {
-        KLOG_ERROR(operation, "CGAL failure: " << oneLine(e.what()));
+        KLOG_ERROR(operation, prefix << "CGAL failure: " << oneLine(e.what()));
     } catch (const std::exception& e) {
-        KLOG_ERROR(operation, "exception: " << oneLine(e.what()));
+        KLOG_ERROR(operation, prefix << "exception: " << oneLine(e.what()));
     }
     return false;
+}
+
+// CGAL's warnings as WARNING lines of the union while it lives; CGAL's
+// own handler writes several lines of its own format.
+class CgalWarningLines {
+public:
+    CgalWarningLines() : previous(CGAL::set_warning_handler(&write)) {}
+    ~CgalWarningLines() { CGAL::set_warning_handler(previous); }
+    CgalWarningLines(const CgalWarningLines&) = delete;
+    CgalWarningLines& operator=(const CgalWarningLines&) = delete;
+
+private:
+    static void write(const char*, const char* expression, const char* file, int fileLine, const char* message) {
+        KLOG_WARNING("CGALUnionOperation::applyUnion", "CGAL warning: " << oneLine(expression) << " (" << file << ":"
+                                                                         << fileLine << ") " << oneLine(message));
+    }
+    CGAL::Failure_function previous;
+};
+
+std::string buildingText(const SanavoBuilding* b) { return "building " + b->getName(); }
+std::string pairText(const SanavoBuilding* a, const SanavoBuilding* b) {
+    return "buildings " + a->getName() + " and " + b->getName();
 }
 
 // The text "%f" makes of the value.
@@ -106,6 +136,47 @@ struct MeshScratch {
     }
 };
 
+// Why the facet over `facet` (indices into `points`) cannot bound a solid,
+// or null: fewer than three corners, two neighbouring corners at one place
+// (the last and the first included), or an exact normal of zero (no area
+// in any projection, such as three corners on one line).
+const char* degeneracy(const std::vector<std::size_t>& facet, const std::vector<Point3d>& points) {
+    if (facet.size() < 3) return "has fewer than three vertices";
+    for (std::size_t i = 0; i < facet.size(); ++i) {
+        const Point3d& p = points[facet[i]];
+        const Point3d& q = points[facet[(i + 1) % facet.size()]];
+        if (p.x == q.x && p.y == q.y && p.z == q.z) return "has an edge of zero length";
+    }
+    // Newell's normal, exact: the doubles' products and sums are not rounded.
+    Kernel::FT n[3] = {0, 0, 0};
+    for (std::size_t i = 0; i < facet.size(); ++i) {
+        const Point3d& p = points[facet[i]];
+        const Point3d& q = points[facet[(i + 1) % facet.size()]];
+        const Kernel::FT px(p.x), py(p.y), pz(p.z), qx(q.x), qy(q.y), qz(q.z);
+        n[0] += (py - qy) * (pz + qz);
+        n[1] += (pz - qz) * (px + qx);
+        n[2] += (px - qx) * (py + qy);
+    }
+    if (CGAL::is_zero(n[0]) && CGAL::is_zero(n[1]) && CGAL::is_zero(n[2]))
+        return "has no area (its exact normal is zero)";
+    return nullptr;
+}
+
+// The Nef construction takes its input as the boundary of a solid: every
+// facet exactly planar and no two facets meeting but along their common
+// edges. Neither holds for every closed polyhedron, and a violation sends
+// it into endless recursion. `solid` becomes `p` with every facet
+// triangulated (a bent facet is then two flat ones); the answer is why it
+// bounds no solid, or null.
+const char* solidBoundary(const Polyhedron& p, Polyhedron& solid) {
+    namespace PMP = CGAL::Polygon_mesh_processing;
+    solid = p;
+    if (!PMP::triangulate_faces(solid) || !solid.is_valid() || !solid.is_closed())
+        return "has a face that cannot be triangulated";
+    if (PMP::does_self_intersect(solid)) return "intersects itself";
+    return nullptr;
+}
+
 } // namespace
 
 // ---- Polyhedron conversion ---------------------------------------------------
@@ -119,6 +190,7 @@ void CGALUnionOperation::polyhedron_builder<HDS>::operator()(HDS& hds) {
     B.begin_surface(countVerticesOfBody(body), faces.size());
 
     std::unordered_map<const Vertex*, std::size_t> index;
+    std::vector<Point3d> points;
     std::vector<std::vector<std::size_t>> facets;
     facets.reserve(faces.size());
     for (Face* face : faces) {
@@ -134,6 +206,7 @@ void CGALUnionOperation::polyhedron_builder<HDS>::operator()(HDS& hds) {
                     break;
                 }
                 found = index.emplace(v, index.size()).first;
+                points.push_back(c->point);
                 B.add_vertex(typename HDS::Vertex::Point(c->point.x, c->point.y, c->point.z));
             }
             facet.push_back(found->second);
@@ -142,9 +215,12 @@ void CGALUnionOperation::polyhedron_builder<HDS>::operator()(HDS& hds) {
         facets.push_back(std::move(facet));
     }
     for (std::size_t f = 0; !failed && f < facets.size(); ++f) {
-        // The builder's own checks do not cover facets of one or two corners.
-        if (facets[f].size() < 3) {
-            KLOG_ERROR(operation, "face " << static_cast<const void*>(faces[f]) << " has fewer than three vertices");
+        // The builder's own checks cover only the combinatorics; the Nef
+        // construction takes a facet without area or an edge without
+        // length as given and breaks on it.
+        const char* const degenerate = degeneracy(facets[f], points);
+        if (degenerate) {
+            KLOG_ERROR(operation, "face " << static_cast<const void*>(faces[f]) << " " << degenerate);
             failed = true;
             break;
         }
@@ -166,7 +242,7 @@ template class CGALUnionOperation::polyhedron_builder<CGALUnionOperation::Halfed
 CGALUnionOperation::Polyhedron CGALUnionOperation::createPolyhedronFromBody(Body* body, bool* failed) {
     Polyhedron p;
     polyhedron_builder<HalfedgeDS> builder(body);
-    const bool done = guarded("CGALUnionOperation::createPolyhedronFromBody", [&] { p.delegate(builder); });
+    const bool done = guarded("CGALUnionOperation::createPolyhedronFromBody", "", [&] { p.delegate(builder); });
     if (!done) {
         p.clear();
         builder.failed = true;
@@ -177,7 +253,7 @@ CGALUnionOperation::Polyhedron CGALUnionOperation::createPolyhedronFromBody(Body
 
 TSMeshSurfaceNs* CGALUnionOperation::createPolygonsFromNefPolyhedron(const NefPolyhedron& nef) {
     TSMeshSurfaceNs* mesh = nullptr;
-    guarded("CGALUnionOperation::createPolygonsFromNefPolyhedron", [&] {
+    guarded("CGALUnionOperation::createPolygonsFromNefPolyhedron", "", [&] {
         // Straight from the soup: shells that meet only at an edge or a
         // corner keep their own points there, and the order is the soup's.
         std::vector<Kernel::Point_3> points;
@@ -231,7 +307,7 @@ std::string CGALUnionOperation::boxOffText(const double low[3], const double hig
 
 bool CGALUnionOperation::nefFromOffText(const std::string& text, NefPolyhedron& out, const char* operation) {
     bool read = false;
-    guarded(operation, [&] {
+    guarded(operation, "", [&] {
         std::istringstream in(text);
         in.imbue(std::locale::classic());
         Polyhedron p;
@@ -264,6 +340,7 @@ CGALUnionOperation::~CGALUnionOperation() = default;
 
 void CGALUnionOperation::applyUnion() {
     const SanavoSettings_Bool& s = *boolSettings;
+    const CgalWarningLines warnings;
     createFeatureIDNefMap();
     if (s.verbose || s.printNefMap) printNefMap("original featureIDNefMap : ");
 
@@ -344,17 +421,23 @@ void CGALUnionOperation::createFeatureIDNefMap() {
         }
         // An open or invalid building stays out of the union; the others
         // still take part.
-        guarded(operation, [&] {
+        guarded(operation, buildingText(b), [&] {
             bool failed = false;
             const Polyhedron p = createPolyhedronFromBody(body, &failed);
-            if (failed || !p.is_valid() || !p.is_closed()) {
+            Polyhedron solid;
+            const char* const why = failed           ? "has a face the polyhedron builder refused"
+                                    : !p.is_valid()  ? "makes no valid polyhedron"
+                                    : !p.is_closed() ? "is not closed"
+                                                     : solidBoundary(p, solid);
+            if (why) {
+                KLOG_ERROR(operation, buildingText(b) << " " << why);
                 KLOG_ERROR(operation, "cgal polyhedron is not valid ");
                 KLOG_ERROR(operation, "");
                 std::cerr << p;
                 endLine(std::cerr);
                 return;
             }
-            NefPolyhedron n(p);
+            NefPolyhedron n(solid);
             if (!n.is_valid()) {
                 if (n.is_simple()) {
                     Polyhedron triangulated;
@@ -417,7 +500,7 @@ NefPolyhedron CGALUnionOperation::createRotatedMinkowskiCube() {
 
     line("  ROTATE CUBE");
     const double a = getRotationAngle();
-    minkowskiUsable = guarded(operation, [&] {
+    minkowskiUsable = guarded(operation, "", [&] {
         const Kernel::FT c(std::cos(a)), s(std::sin(a)), zero(0), one(1);
         const CGAL::Aff_transformation_3<Kernel> turn(c, -s, zero, s, c, zero, zero, zero, one, one);
         cube.transform(turn);
@@ -501,7 +584,7 @@ void CGALUnionOperation::increaseBuildingWithMinkowskiSum() {
         if (!entry) continue;
         NefPolyhedron grown;
         // minkowski_sum_3 decomposes its operands in place: it gets copies.
-        const bool done = guarded(operation, [&] {
+        const bool done = guarded(operation, buildingText(b), [&] {
             NefPolyhedron cube = minkowskiCube;
             NefPolyhedron n = *entry;
             grown = CGAL::minkowski_sum_3(cube, n);
@@ -527,7 +610,7 @@ void CGALUnionOperation::decreaseBuildingWithMinkowskiSum(const SanavoBuilding* 
     // Without a box there is no space to take off: the entry stays.
     if (box.is_empty()) return;
     NefPolyhedron eroded;
-    const bool done = guarded(operation, [&] {
+    const bool done = guarded(operation, buildingText(building), [&] {
         const NefPolyhedron& n = *entry;
         // The space around the building inside the box, grown by the cube,
         // is what the erosion takes off.
@@ -552,7 +635,7 @@ bool CGALUnionOperation::canFeaturesBeUnified(const SanavoBuilding* a, const San
     bool meet = false;
     if (!boxPrefilter || boxesMeet(boxes[a], boxes[b])) {
         // Not regularised: a shared face, edge or single point is enough.
-        guarded(operation, [&] { meet = !(*na * *nb).is_empty(); });
+        guarded(operation, pairText(a, b), [&] { meet = !(*na * *nb).is_empty(); });
     }
     if (boolSettings->verbose) line(meet ? "   features can be unified " : "   features can NOT be unified ");
     return meet;
@@ -565,7 +648,7 @@ NefPolyhedron CGALUnionOperation::createUnifiedNefPolyhedron(const SanavoBuildin
     NefPolyhedron united;
     if (!na || !nb) return united;
     bool valid = false;
-    guarded(operation, [&] {
+    guarded(operation, pairText(a, b), [&] {
         united = *na + *nb;
         valid = united.is_valid();
     });

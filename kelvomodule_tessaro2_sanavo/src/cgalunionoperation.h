@@ -4,8 +4,8 @@
 // kernel bodies and CGAL's polyhedra.
 //
 // This header pulls in CGAL's Nef package; only the union's own sources and
-// tests include it. They are compiled with CGAL_NO_ASSERTIONS in every build
-// type, so every build behaves as the release build does.
+// tests include it. They are compiled with CGAL's checks on in every build
+// type: a failed precondition throws, and the union catches it per building.
 #ifndef KELVO_CGALUNIONOPERATION_H
 #define KELVO_CGALUNIONOPERATION_H
 
@@ -77,6 +77,9 @@ public:
 
     void applyUnion();
 
+    // One entry per present building whose body bounds a solid: closed,
+    // every face triangulable, no two faces crossing. Any other building
+    // stays out with ERROR lines naming it and its polyhedron's OFF text.
     void createFeatureIDNefMap();
     // The building's entry (shared), or an empty one after an ERROR line.
     NefPolyhedron getNefPolyhedronFromMap(const Kelvo::SanavoBuilding* building);
@@ -104,7 +107,9 @@ public:
     void recreateAllBodies();
 
     // The polyhedron of a body. `failed` (when given) tells whether the
-    // builder rejected the body; the polyhedron is then empty.
+    // builder rejected the body (a face of fewer than three corners, without
+    // area or with an edge of zero length, or one CGAL's builder refuses);
+    // the polyhedron is then empty.
     static Polyhedron createPolyhedronFromBody(Kelvo::Body* body, bool* failed = nullptr);
     // A new mesh over shared points, one polygon per facet of the polygon
     // soup of the Nef polyhedron (facets with holes come as triangles). The

@@ -8,6 +8,7 @@
 #include "brephandlingfixtures.h"
 #include "brepobject_navigate.h"
 #include "coordinate3d.h"
+#include "embeddedfacefixtures.h"
 #include "healresult.h"
 #include "ivobjectwriter.h"
 #include "method_boolean.h"
@@ -82,6 +83,44 @@ std::set<std::vector<double>> bodyPoints(const Body* body) {
     return points;
 }
 
+// Corners of the unit cube, indices 0 to 7 as in the cube geometry.
+std::vector<Point3d> cubeCorners() {
+    return {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+}
+
+// A closed cube whose bottom edge from (0,0,0) to (1,0,0) carries a corner
+// at its middle, closed by the triangle over the edge and that corner: no
+// area, yet every edge has its partner.
+FeatureGeometry sliverCube(double x = 0) {
+    std::vector<Point3d> corners = cubeCorners();
+    corners.push_back(Point3d(0.5, 0, 0));
+    for (Point3d& p : corners) p.x += x;
+    return ringGeometry(corners, {{{0, 3, 2, 1, 8}}, {{4, 5, 6, 7}}, {{0, 1, 5, 4}}, {{2, 3, 7, 6}}, {{0, 4, 7, 3}},
+                                  {{1, 2, 6, 5}}, {{0, 8, 1}}});
+}
+
+// The cube with its corner (0,0,0) split in two at that place, joined by an
+// edge without length that the front and the left face run along.
+FeatureGeometry cubeWithSplitCorner() {
+    std::vector<Point3d> corners = cubeCorners();
+    corners.push_back(Point3d(0, 0, 0));
+    return ringGeometry(corners, {{{0, 3, 2, 1}}, {{4, 5, 6, 7}}, {{0, 1, 5, 4, 8}}, {{2, 3, 7, 6}},
+                                  {{8, 4, 7, 3, 0}}, {{1, 2, 6, 5}}});
+}
+
+// A closed octahedron of flat triangles whose top corner is pushed down
+// through its bottom half and past its bottom corner to the side: the
+// upper triangles cross the lower ones.
+FeatureGeometry octahedronPushedThrough() {
+    const std::vector<Point3d> corners = {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}, {0.5, 0, -2}, {-0.5, 0, -1}};
+    std::vector<std::vector<std::vector<int>>> triangles;
+    for (int i = 0; i < 4; ++i) {
+        triangles.push_back({{i, (i + 1) % 4, 4}});
+        triangles.push_back({{(i + 1) % 4, i, 5}});
+    }
+    return ringGeometry(corners, triangles);
+}
+
 // ---- Polyhedron conversion -------------------------------------------------------
 
 class PolyhedronConversion : public BrepHandlingTest {};
@@ -97,6 +136,7 @@ TEST_F(PolyhedronConversion, ABoxGivesEightVerticesAndSixQuadsInFaceOrder) {
     ASSERT_EQ(p.size_of_facets(), 6u);
     // Facets in face order, each in its face's vertex order.
     const std::vector<Face*> faces = bodyFaces(cube.body);
+    ASSERT_EQ(faces.size(), 6u);
     std::size_t f = 0;
     for (auto facet = p.facets_begin(); facet != p.facets_end(); ++facet, ++f) {
         SCOPED_TRACE(f);
@@ -162,6 +202,29 @@ TEST_F(PolyhedronConversion, ARejectedFacetLeavesAnEmptyPolyhedron) {
     std::ostringstream off;
     off << p;
     EXPECT_EQ(off.str().substr(0, 4), "OFF\n");
+}
+
+TEST_F(PolyhedronConversion, AFaceWithoutAreaOrAnEdgeWithoutLengthIsRefused) {
+    const struct {
+        const char* what;
+        FeatureGeometry geometry;
+        const char* why;
+    } cases[] = {
+        {"a triangle over three corners on one line", sliverCube(), "has no area (its exact normal is zero)"},
+        {"two corners at one place", cubeWithSplitCorner(), "has an edge of zero length"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FeatureBody body(c.geometry);
+        MaskedCapture capture;
+        bool failed = false;
+        const Polyhedron p = CGALUnionOperation::createPolyhedronFromBody(body.body, &failed);
+        EXPECT_TRUE(failed);
+        EXPECT_TRUE(p.empty()) << "rolled back";
+        EXPECT_NE(capture.err().find(std::string("polyhedron_builder::operator()() : LINE : face ADDR ") + c.why),
+                  std::string::npos)
+            << capture.err();
+    }
 }
 
 TEST_F(PolyhedronConversion, TheNefOfACubeGivesEightSharedPointsAndSixQuads) {
@@ -335,7 +398,7 @@ TEST_F(UnionTest, AChainIsUnitedInListOrderTestingTheGrownBuildingAgain) {
     EXPECT_TRUE(building(1)->isRemoved());
     EXPECT_TRUE(building(2)->isRemoved());
     EXPECT_NEAR(bodyVolume(building(0)->getWorkingBody()), 3.0, 1e-12);
-    EXPECT_EQ(building(0)->features.size(), 3u);
+    ASSERT_EQ(building(0)->features.size(), 3u);
     EXPECT_EQ(building(0)->features[1]->getName(), "B") << "B first, then E";
     EXPECT_EQ(building(0)->features[2]->getName(), "E");
     EXPECT_EQ(unionOut,
@@ -389,7 +452,10 @@ TEST_F(UnionTest, OpenAndInvalidBuildingsStayOutAndTheOthersStillUnite) {
     const std::string failed = "  ERROR : cgalunionoperation::CGALUnionOperation::createFeatureIDNefMap() : LINE : ";
     const std::string missing = "  ERROR : cgalunionoperation::CGALUnionOperation::canFeaturesBeUnified() : LINE : "
                                 "Element not found\n";
-    EXPECT_EQ(unionErr.find(failed + "cgal polyhedron is not valid \n" + failed + "\nOFF\n"), 0u) << unionErr;
+    EXPECT_EQ(unionErr.find(failed + "building B is not closed\n" + failed + "cgal polyhedron is not valid \n" + failed +
+                            "\nOFF\n"),
+              0u)
+        << unionErr;
     EXPECT_NE(unionErr.find("\n" + missing), std::string::npos) << "A tested with B";
     // The OFF text of B's open polyhedron: 8 vertices, 5 facets.
     EXPECT_NE(unionErr.find("OFF\n8 5 0\n"), std::string::npos) << unionErr;
@@ -404,6 +470,7 @@ TEST_F(UnionTest, AUnitedBodyFailingItsCheckChangesNothing) {
     addFeature(boxGeometry(Point3d(0, 0, 1), Point3d(2, 2, 2), 2000), "C");
     addFeature(unitBoxAt(2, 1, 0, 3000), "D");
     runUnionOnly();
+    ASSERT_EQ(bodiesBefore.size(), 4u);
     const std::string rejected =
         "  WARNING : cgalunionoperation::CGALUnionOperation::unifyBuildings() : LINE : Combined Body is NOT valid !!!\n";
     EXPECT_EQ(unionErr, rejected + rejected) << "tried again after D joined";
@@ -461,15 +528,102 @@ TEST_F(UnionTest, ThePrefilterChangesNoLineAndNoBody) {
     EXPECT_EQ(removed, "-rrrr--");
 }
 
-TEST_F(UnionTest, AFacetOffItsPlaneIsHandledAlikeInEveryBuild) {
-    // One top corner 1e-9 too high: exact arithmetic sees three bent faces.
-    FeatureGeometry bent = unitBoxAt(0, 0, 0, 0);
-    bent.coordinates[3 * 6 + 2] += 1e-9;
-    addFeature(bent, "BENT");
-    addFeature(unitBoxAt(1, 0, 0, 1000), "B");
+TEST_F(UnionTest, BentFacetsAreHandledAlikeInEveryBuild) {
+    // One top corner too high: exact arithmetic sees three bent faces,
+    // which the solid takes as two flat triangles each.
+    for (double lift : {1e-9, 0.005}) {
+        SCOPED_TRACE(lift);
+        freshRepair();
+        FeatureGeometry bent = unitBoxAt(0, 0, 0, 0);
+        bent.coordinates[3 * 6 + 2] += lift;
+        addFeature(bent, "BENT");
+        addFeature(unitBoxAt(1, 0, 0, 1000), "B");
+        runUnionOnly();
+        EXPECT_TRUE(building(1)->isRemoved()) << unionOut << unionErr;
+        EXPECT_EQ(unionErr, "");
+        EXPECT_NEAR(bodyVolume(building(0)->getWorkingBody()), 2.0 + lift / 6, 1e-9);
+        freeResults();
+    }
+}
+
+TEST_F(UnionTest, FacesComeBackWholeThoughTheSolidIsBuiltOfTriangles) {
+    // An L-shaped block and a box in its corner's line: one block of
+    // L-shaped outline, each face one polygon again.
+    const std::vector<Point3d> outline = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}};
+    std::vector<Point3d> corners = outline;
+    for (const Point3d& p : outline) corners.push_back(Point3d(p.x, p.y, 1));
+    std::vector<std::vector<std::vector<int>>> faces = {{{5, 4, 3, 2, 1, 0}}, {{6, 7, 8, 9, 10, 11}}};
+    for (int i = 0; i < 6; ++i) faces.push_back({{i, (i + 1) % 6, 6 + (i + 1) % 6, 6 + i}});
+    addFeature(ringGeometry(corners, faces), "L");
+    addFeature(boxGeometry(Point3d(2, 0, 0), Point3d(3, 1, 1), 1000), "B");
     runUnionOnly();
-    EXPECT_TRUE(building(1)->isRemoved()) << unionOut << unionErr;
-    EXPECT_NEAR(bodyVolume(building(0)->getWorkingBody()), 2.0, 1e-8);
+    EXPECT_TRUE(building(1)->isRemoved());
+    Body* united = building(0)->getWorkingBody();
+    EXPECT_NEAR(bodyVolume(united), 4.0, 1e-12);
+    EXPECT_EQ(bodyFaces(united).size(), 8u) << "top, bottom and six walls";
+    EXPECT_EQ(bodyVertices(united).size(), 12u);
+    freeResults();
+}
+
+TEST_F(UnionTest, ABuildingThatBoundsNoSolidStaysOutAndTheRunGoesOn) {
+    // Each of the first buildings touches B; B touches C, which joins it.
+    const struct {
+        const char* what;
+        FeatureGeometry geometry;
+        std::vector<std::string> reasons;
+    } cases[] = {
+        {"the sliver cube", sliverCube(),
+         {"polyhedron_builder::operator()() : LINE : face ADDR has no area (its exact normal is zero)",
+          "building BAD has a face the polyhedron builder refused"}},
+        {"a corner split in two", cubeWithSplitCorner(),
+         {"face ADDR has an edge of zero length", "building BAD has a face the polyhedron builder refused"}},
+        {"an octahedron through itself", octahedronPushedThrough(), {"building BAD intersects itself"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshRepair();
+        addFeature(c.geometry, "BAD");
+        addFeature(unitBoxAt(1, 0, 0, 1000), "B");
+        addFeature(unitBoxAt(2, 0, 0, 2000), "C");
+        runUnionOnly();
+        ASSERT_EQ(bodiesBefore.size(), 3u);
+        EXPECT_FALSE(building(0)->isRemoved());
+        EXPECT_EQ(building(0)->getWorkingBody(), bodiesBefore[0]) << "stays as it was";
+        EXPECT_FALSE(building(1)->isRemoved());
+        EXPECT_TRUE(building(2)->isRemoved()) << "the others still unite";
+        EXPECT_NEAR(bodyVolume(building(1)->getWorkingBody()), 2.0, 1e-12);
+        std::size_t at = 0;
+        for (const std::string& reason : c.reasons) {
+            at = unionErr.find(reason, at);
+            ASSERT_NE(at, std::string::npos) << reason << "\n" << unionErr;
+        }
+        const std::string failed = "ERROR : cgalunionoperation::CGALUnionOperation::createFeatureIDNefMap() : LINE : ";
+        EXPECT_NE(unionErr.find(failed + "cgal polyhedron is not valid \n  " + failed + "\nOFF\n", at),
+                  std::string::npos)
+            << unionErr;
+        EXPECT_EQ(unionErr.find("CGAL failure"), std::string::npos) << "refused before the Nef construction";
+        freeResults();
+    }
+}
+
+TEST_F(UnionTest, ABuildingWhoseExactGeometryFailsStaysAsItWasAndTheRunGoesOn) {
+    // A corner so far out that CGAL's interval filter overflows: the check
+    // that every exact number starts finite throws, in every build.
+    FeatureGeometry far = unitBoxAt(-1, 0, 0, 0);
+    far.coordinates[3 * 4] = -1e300;
+    addFeature(far, "FAR");
+    addFeature(unitBoxAt(0, 0, 0, 1000), "B");
+    addFeature(unitBoxAt(1, 0, 0, 2000), "C");
+    runUnionOnly();
+    ASSERT_EQ(bodiesBefore.size(), 3u);
+    EXPECT_FALSE(building(0)->isRemoved());
+    EXPECT_EQ(building(0)->getWorkingBody(), bodiesBefore[0]);
+    EXPECT_TRUE(building(2)->isRemoved());
+    EXPECT_NEAR(bodyVolume(building(1)->getWorkingBody()), 2.0, 1e-12);
+    EXPECT_NE(unionErr.find("ERROR : cgalunionoperation::CGALUnionOperation::createFeatureIDNefMap() : LINE : "
+                            "building FAR: CGAL failure: "),
+              std::string::npos)
+        << unionErr;
     freeResults();
 }
 
@@ -585,6 +739,7 @@ TEST_F(UnionTest, ANarrowGapIsClosedAndAnIsolatedCubeKeepsItsShape) {
     addFeature(boxGeometry(Point3d(1.5, 0, 0), Point3d(2.5, 1, 1), 1000), "B");
     addFeature(unitBoxAt(10, 0, 0, 2000), "ALONE");
     runUnionOnly();
+    ASSERT_EQ(bodiesBefore.size(), 3u);
     EXPECT_TRUE(building(1)->isRemoved());
     Body* closed = building(0)->getWorkingBody();
     EXPECT_NEAR(bodyVolume(closed), 2.5, 1e-9);

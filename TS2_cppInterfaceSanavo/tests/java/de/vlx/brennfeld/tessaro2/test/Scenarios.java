@@ -266,6 +266,10 @@ public final class Scenarios {
                 CppInitializer.initCppLibrary();
                 UnionTest.invalidScenario();
                 break;
+            case "union-sliver":
+                CppInitializer.initCppLibrary();
+                UnionTest.sliverScenario();
+                break;
             case "handle-before-init":
                 report(() -> CppFeature.setLoD(CppFeature.createCppFeature("early"), 2));
                 break;

@@ -174,7 +174,8 @@ class UnionTest {
         ChildJvm child = ChildJvm.run("union-invalid");
         String err = child.err.replaceAll("\\(\\) : [0-9]+ : ", "() : LINE : ");
         String failed = "  ERROR : cgalunionoperation::CGALUnionOperation::createFeatureIDNefMap() : LINE : ";
-        assertTrue(err.startsWith(failed + "cgal polyhedron is not valid \n" + failed + "\nOFF\n8 5 0\n"), err);
+        assertTrue(err.startsWith(failed + "building B_OPEN is not closed\n" + failed + "cgal polyhedron is not valid \n"
+                + failed + "\nOFF\n8 5 0\n"), err);
         assertTrue(err.contains("canFeaturesBeUnified() : LINE : Element not found\n"), err);
         assertTrue(child.out.contains("RESULT 2.0 kept deleted\n"), child.out);
     }
@@ -193,6 +194,52 @@ class UnionTest {
         assertTrue(Sanavo.applySanavoMethods(s));
         assertEquals(2.0, volume(result(s, a)), 1e-8);
         assertAllDeleted(result(s, b));
+    }
+
+    @Test
+    void aSliverCubeStaysOutAndTheOthersStillUnite() throws Exception {
+        // In a child: before the polyhedron builder refused it, the sliver crashed the virtual machine.
+        ChildJvm child = ChildJvm.run("union-sliver");
+        assertEquals(0, child.exitCode, child.out + child.err);
+        String err = child.err.replaceAll("\\(\\) : [0-9]+ : ", "() : LINE : ").replaceAll("0x[0-9a-f]+", "ADDR");
+        String builder = "  ERROR : cgalunionoperation::CGALUnionOperation::polyhedron_builder::operator()() : LINE : ";
+        String failed = "  ERROR : cgalunionoperation::CGALUnionOperation::createFeatureIDNefMap() : LINE : ";
+        assertTrue(err.startsWith(builder + "face ADDR has no area (its exact normal is zero)\n"
+                + failed + "building SLIVER has a face the polyhedron builder refused\n"
+                + failed + "cgal polyhedron is not valid \n" + failed + "\nOFF\n"), err);
+        assertTrue(child.out.contains("RESULT 2.0 kept deleted\n"), child.out);
+    }
+
+    /** A closed unit cube whose bottom edge y = z = 0 is split by a triangle without area. */
+    static long sliverCube(String name) {
+        double[] points = Arrays.copyOf(CppFeatureTest.CUBE_POINTS, CppFeatureTest.CUBE_POINTS.length + 3);
+        points[points.length - 3] = 0.5;
+        int[] pointIds = Arrays.copyOf(CppFeatureTest.CUBE_POINT_IDS, CppFeatureTest.CUBE_POINT_IDS.length + 1);
+        pointIds[pointIds.length - 1] = 18;
+        // The bottom runs 11 -> 18 -> 10, the triangle 10 -> 18 -> 11 and back along the front's edge 10 -> 11.
+        int[] stream = {
+            -1, 10, 13, 12, 11, 18, -1, 14, 15, 16, 17, -1, 10, 11, 15, 14,
+            -1, 11, 12, 16, 15, -1, 12, 13, 17, 16, -1, 13, 10, 14, 17, -1, 10, 18, 11,
+        };
+        long f = CppFeature.createCppFeature(name);
+        if (!CppFeature.setGeometry(f, 1, points, pointIds, stream, new int[] {100, 101, 102, 103, 104, 105, 106})) {
+            throw new IllegalStateException("sliver cube did not build");
+        }
+        return f;
+    }
+
+    /** Runs in a child: the sliver cube, B touching it and C touching B. */
+    static void sliverScenario() {
+        long s = Repairs.unionOnly(false, false, 0);
+        long sliver = sliverCube("SLIVER");
+        long b = Repairs.unitBox("B", 1, 0, 0, 1000);
+        long c = Repairs.unitBox("C", 2, 0, 0, 2000);
+        for (long f : new long[] {sliver, b, c}) {
+            Sanavo.addFeature(s, f);
+        }
+        Sanavo.applySanavoMethods(s);
+        System.out.flush();
+        System.out.println("RESULT " + volume(Sanavo.getHealResult(s, b)) + " " + state(s, sliver) + " " + state(s, c));
     }
 
     /** Runs in a child: the chain A, E, B with the union's verbose lines. */
