@@ -363,6 +363,7 @@ bool Method_AdvancedSweep::apply_SweepPlane() {
         ivWriter->setRound(static_cast<int>(round));
         ivWriter->suffix = suffix;
     };
+    SplitEdges splits;
     const SweepRoundsOfBuilding rounds = runRoundsUntilRepeat(
         [&](long) {
             if (verbose) {
@@ -371,9 +372,12 @@ bool Method_AdvancedSweep::apply_SweepPlane() {
                 endLine(std::cout);
             }
             std::unique_ptr<SweepPlaneDistanceStruct> chosen;
-            if (!selectSweepPlaneStruct(body, chosen)) return false;
+            if (!selectSweepPlaneStruct(body, chosen)) return SweepRound::None;
             Face* face = chosen->face;
+            const std::uint64_t newest = newestEdgeSerial(body);
             sweepFaceIntoPlane(face, chosen->targetPlane);
+            splits.startRound();
+            splits.add(edgesMadeAfter(body, newest));
             sweptFaces.push_back(face);
             if (debugIV) {
                 startFile("_1(sweep)");
@@ -412,7 +416,7 @@ bool Method_AdvancedSweep::apply_SweepPlane() {
             }
             ++round;
             clearLists();
-            return true;
+            return splits.takenBack(merge.collapsedEdgeSerials) ? SweepRound::NothingLasting : SweepRound::Swept;
         },
         [this] { return hashBodyState(body); }, sweepRoundBackstop(), "Kelvo::Method_AdvancedSweep::apply_SweepPlane");
     if (verbose) traceSweepEnd("Plane", id, rounds);

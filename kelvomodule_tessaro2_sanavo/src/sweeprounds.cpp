@@ -5,10 +5,13 @@
 #include "kelvolog.h"
 #include "sweepgeometry.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace Kelvo {
 
@@ -79,7 +82,35 @@ std::uint64_t hashBodyState(const Body* body) {
     return h.value;
 }
 
-SweepRoundsOfBuilding runRoundsUntilRepeat(const std::function<bool(long)>& round,
+std::vector<std::uint64_t> edgesMadeAfter(const Body* body, std::uint64_t serial) {
+    std::vector<std::uint64_t> made;
+    std::unordered_set<const Edge*> seen;
+    walkBodyFaces(body, [&](const Face* face) {
+        walkFaceLoops(face, [&](const Loop* loop) {
+            walkLoopRing(loop, [&](const CoEdge* c) {
+                const Edge* e = c->getEdge();
+                if (e && e->getCreationSerial() > serial && seen.insert(e).second) made.push_back(e->getCreationSerial());
+            });
+        });
+    });
+    return made;
+}
+
+std::uint64_t newestEdgeSerial(const Body* body) {
+    std::uint64_t newest = 0;
+    for (std::uint64_t serial : edgesMadeAfter(body, 0)) newest = std::max(newest, serial);
+    return newest;
+}
+
+bool SplitEdges::takenBack(const std::vector<std::uint64_t>& collapsed) const {
+    for (std::uint64_t serial : collapsed)
+        if (std::find(current.begin(), current.end(), serial) != current.end() ||
+            std::find(previous.begin(), previous.end(), serial) != previous.end())
+            return true;
+    return false;
+}
+
+SweepRoundsOfBuilding runRoundsUntilRepeat(const std::function<SweepRound(long)>& round,
                                            const std::function<std::uint64_t()>& state, long maxRounds,
                                            const char* operation) {
     SweepRoundsOfBuilding result;
@@ -90,7 +121,12 @@ SweepRoundsOfBuilding runRoundsUntilRepeat(const std::function<bool(long)>& roun
             KLOG_WARNING(operation, " sweep stopped after " << result.sweptRounds << " rounds, each sweeping a face");
             return result;
         }
-        if (!round(i)) return result;
+        const SweepRound done = round(i);
+        if (done == SweepRound::None) return result;
+        if (done == SweepRound::NothingLasting) {
+            result.stoppedAtNothingLasting = true;
+            return result;
+        }
         ++result.sweptRounds;
         if (!seen.insert(state()).second) {
             result.stoppedAtRepeat = true;
@@ -100,8 +136,40 @@ SweepRoundsOfBuilding runRoundsUntilRepeat(const std::function<bool(long)>& roun
     }
 }
 
+SweepLoop::SweepLoop(bool r, bool p) : useRotate(r), usePlane(p), rotate(r), plane(p) {}
+
+SweepLoop::Kind SweepLoop::next() const {
+    if (ended) return Kind::None;
+    if (atPlane) return Kind::Plane;
+    if (rotate) return Kind::Rotate;
+    return plane ? Kind::Plane : Kind::None;
+}
+
+void SweepLoop::roundDone(bool changed) {
+    if (ended) return;
+    if (!atPlane && rotate) {
+        // A rotate round that changed the building earns it a plane round.
+        if (changed) plane = usePlane;
+        atPlane = plane;
+        ended = !plane;
+        return;
+    }
+    // A plane round: one that changed the building earns it a rotate round.
+    atPlane = false;
+    if (!changed) {
+        ended = true;
+        return;
+    }
+    rotate = useRotate;
+    plane = false;
+    ended = !rotate;
+}
+
 void traceSweepEnd(const std::string& kind, const std::string& id, const SweepRoundsOfBuilding& rounds) {
-    if (!rounds.stoppedAtRepeat && !rounds.stoppedAtBackstop) {
+    if (rounds.stoppedAtNothingLasting) {
+        std::cout << " the merge took back the round's split, sweep stopped";
+        endLine(std::cout);
+    } else if (!rounds.stoppedAtRepeat && !rounds.stoppedAtBackstop) {
         std::cout << " no faces to sweep";
         endLine(std::cout);
     }

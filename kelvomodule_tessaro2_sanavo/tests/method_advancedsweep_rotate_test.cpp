@@ -348,7 +348,7 @@ TEST_F(SweepRoundsTest, AnOscillatingRoundEndsWithTheWarning) {
     int calls = 0;
     MaskedCapture capture;
     const SweepRoundsOfBuilding r = runRoundsUntilRepeat(
-        [](long) { return true; }, [&calls] { return std::uint64_t(calls++ % 2); }, 1000, "Kelvo::Test::oscillate");
+        [](long) { return SweepRound::Swept; }, [&calls] { return std::uint64_t(calls++ % 2); }, 1000, "Kelvo::Test::oscillate");
     EXPECT_TRUE(r.stoppedAtRepeat);
     EXPECT_FALSE(r.stoppedAtBackstop);
     EXPECT_EQ(r.sweptRounds, 2);
@@ -358,7 +358,7 @@ TEST_F(SweepRoundsTest, AnOscillatingRoundEndsWithTheWarning) {
     capture.clear();
     calls = 0;
     const SweepRoundsOfBuilding s = runRoundsUntilRepeat(
-        [](long) { return true; }, [&calls] { return std::uint64_t(calls++); }, 5, "Kelvo::Test::drift");
+        [](long) { return SweepRound::Swept; }, [&calls] { return std::uint64_t(calls++); }, 5, "Kelvo::Test::drift");
     EXPECT_TRUE(s.stoppedAtBackstop);
     EXPECT_EQ(s.sweptRounds, 5);
     EXPECT_NE(capture.err().find("sweep stopped after 5 rounds"), std::string::npos);

@@ -4,20 +4,24 @@
 #include "sanavoclass.h"
 
 #include "bodyintegritycheck.h"
+#include "brepobject_manipulate.h"
 #include "brepobject_navigate.h"
 #include "brephandlingfixtures.h"
 #include "copyentity.h"
 #include "healresult.h"
 #include "ivobjectwriter.h"
 #include "repairblock.h"
+#include "repairbodies.h"
 #include "repairrecords.h"
 #include "sanavobuilding.h"
 #include "settings.h"
 #include "shell.h"
+#include "sweeprounds.h"
 #include "tsmeshsurfacens.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,33 +58,22 @@ TEST(SweepRoundLoop, RoundsFollowTheChanges) {
         SCOPED_TRACE(c.what);
         std::string rounds;
         std::size_t r = 0, p = 0;
-        const SweepRounds result = runSweepRounds(
-            c.rotate, c.plane,
-            [&] {
+        SweepLoop loop(c.rotate, c.plane);
+        for (SweepLoop::Kind kind; (kind = loop.next()) != SweepLoop::Kind::None;) {
+            ASSERT_LT(rounds.size(), 10u);
+            if (kind == SweepLoop::Kind::Rotate) {
                 rounds += "r";
-                return r < c.rotateChanges.size() && c.rotateChanges[r++];
-            },
-            [&] {
+                loop.roundDone(r < c.rotateChanges.size() && c.rotateChanges[r++]);
+            } else {
                 rounds += "p";
-                return p < c.planeChanges.size() && c.planeChanges[p++];
-            },
-            1000);
+                loop.roundDone(p < c.planeChanges.size() && c.planeChanges[p++]);
+            }
+        }
         EXPECT_EQ(rounds, c.expected);
-        EXPECT_EQ(result.rounds, static_cast<int>(c.expected.size()));
-        EXPECT_FALSE(result.stoppedAtBackstop);
     }
-}
-
-TEST(SweepRoundLoop, RoundsThatAlwaysChangeStopAtTheBackstop) {
-    int calls = 0;
-    const auto always = [&] {
-        ++calls;
-        return true;
-    };
-    const SweepRounds result = runSweepRounds(true, true, always, always, 1000);
-    EXPECT_EQ(result.rounds, 1000);
-    EXPECT_EQ(calls, 1000);
-    EXPECT_TRUE(result.stoppedAtBackstop);
+    SweepLoop left(true, true);
+    left.leave();
+    EXPECT_EQ(left.next(), SweepLoop::Kind::None);
 
     EXPECT_EQ(sweepRoundLimit(0), 1000);
     EXPECT_EQ(sweepRoundLimit(10), 1000);
@@ -267,6 +260,16 @@ TEST_F(SanavoTest, FakeMethodsRemoveABodyAndSplitAFace) {
     }
 }
 
+// Moves the working body's first vertex by `dz`: a change the sweeps'
+// state hash sees.
+void nudge(SanavoBuilding* b, double dz) { moveVertex(bodyVertices(b->getWorkingBody()).front(), Vector3d(0, 0, dz)); }
+
+// Breaks the first face's ring: its second co-edge no longer points back.
+void breakRing(SanavoBuilding* b) {
+    CoEdge* c = bodyFaces(b->getWorkingBody()).front()->getLoop()->getStart();
+    c->getNext()->setPreviousField(c->getPrevious());
+}
+
 TEST_F(SanavoTest, SweepRoundsCallTheMethodsOfActiveBuildings) {
     addFeature(unitCubeGeometry(), "B1");
     settings.sweep.useSweepRotate = true;
@@ -279,9 +282,11 @@ TEST_F(SanavoTest, SweepRoundsCallTheMethodsOfActiveBuildings) {
         EXPECT_NE(w, nullptr);
         return false;
     };
-    repair->methods.sweepPlane = [&](SanavoBuilding*, SanavoSettings*, IVObjectWriter*) {
+    repair->methods.sweepPlane = [&](SanavoBuilding* b, SanavoSettings*, IVObjectWriter*) {
         rounds += "p";
-        return ++planeCalls == 1;
+        if (++planeCalls > 1) return false;
+        nudge(b, 0.01);
+        return true;
     };
     ASSERT_EQ(run(), 0);
     EXPECT_EQ(rounds, "rpr");
@@ -290,22 +295,83 @@ TEST_F(SanavoTest, SweepRoundsCallTheMethodsOfActiveBuildings) {
         << "after the plane round that changed something";
 }
 
-TEST_F(SanavoTest, AlwaysChangingSweepsStopAtTheBackstopWithAWarning) {
-    addFeature(unitCubeGeometry(), "B1");
+// Each building keeps to its own rounds: one that every plane round changes
+// and one that every rotate round changes no longer keep each other, and the
+// settled ones beside them, in the rounds.
+TEST_F(SanavoTest, EachBuildingFollowsItsOwnSweepRounds) {
+    const std::vector<std::string> names = {"SETTLED1", "BY_PLANE", "BY_ROTATE", "SETTLED2"};
     settings.sweep.useSweepRotate = true;
     settings.sweep.useSweepPlane = true;
-    int calls = 0;
-    repair->methods.sweepRotate = repair->methods.sweepPlane = [&](SanavoBuilding*, SanavoSettings*,
-                                                                  IVObjectWriter*) {
-        ++calls;
-        return true;
+    settings.exportSettings.writeIntermediateIV = true;
+    std::map<std::string, std::string> rounds;
+    const auto fakeSweeps = [&] {
+        repair->methods.sweepRotate = [&](SanavoBuilding* b, SanavoSettings*, IVObjectWriter*) {
+            rounds[b->getName()] += "r";
+            if (b->getName() != "BY_ROTATE") return false;
+            nudge(b, 0.01);
+            return true;
+        };
+        repair->methods.sweepPlane = [&](SanavoBuilding* b, SanavoSettings*, IVObjectWriter*) {
+            rounds[b->getName()] += "p";
+            if (b->getName() != "BY_PLANE") return false;
+            nudge(b, -0.01);
+            return true;
+        };
     };
+    fakeSweeps();
+    const std::map<std::string, std::string> expected = {
+        {"SETTLED1", "rp"}, {"BY_PLANE", "rpr"}, {"BY_ROTATE", "rp"}, {"SETTLED2", "rp"}};
+    for (std::size_t i = 0; i < names.size(); ++i) addFeature(movedCube(3.0 * i, 0, 0, 1000 * int(i)), names[i]);
+    IVDirectory dir;
     ASSERT_EQ(run(), 0);
-    EXPECT_EQ(calls, 1000) << "six faces: the backstop is 1000 rounds";
-    EXPECT_NE(err.find("WARNING : sanavoclass::Kelvo::SanavoClass::startSanavoMethod() : LINE : "
-                       "sweep rounds stopped after 1000 rounds"),
+    EXPECT_EQ(rounds, expected);
+    EXPECT_EQ(err, "");
+    // Each file shows a building after a round that changed it.
+    EXPECT_EQ(dir.files(), (std::vector<std::string>{"BY_PLANE_rs__", "BY_ROTATE_r__"}));
+
+    // Alone, or beside the others: the same rounds.
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        freshRepair();
+        fakeSweeps();
+        rounds.clear();
+        addFeature(unitCubeGeometry(), name);
+        ASSERT_EQ(run(), 0);
+        EXPECT_EQ(rounds[name], expected.at(name));
+    }
+}
+
+TEST_F(SanavoTest, SweepRoundsEndAtARepeatedStateOrAtTheBuildingsOwnBackstop) {
+    settings.sweep.useSweepRotate = true;
+    settings.sweep.useSweepPlane = true;
+    std::map<std::string, int> calls;
+    // CYCLE goes up in every rotate round and down in every plane round;
+    // DRIFT goes up in every round; SAME reports a change and makes none.
+    const auto sweep = [&](double cycleStep) {
+        return [&, cycleStep](SanavoBuilding* b, SanavoSettings*, IVObjectWriter*) {
+            ++calls[b->getName()];
+            if (b->getName() == "CYCLE") nudge(b, cycleStep);
+            if (b->getName() == "DRIFT") nudge(b, 0.001);
+            return true;
+        };
+    };
+    repair->methods.sweepRotate = sweep(0.5);
+    repair->methods.sweepPlane = sweep(-0.5);
+    addFeature(unitCubeGeometry(), "CYCLE");
+    addFeature(movedCube(3, 0, 0, 1000), "DRIFT");
+    addFeature(movedCube(6, 0, 0, 2000), "SAME");
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(calls["CYCLE"], 2) << "back where it started after its plane round";
+    EXPECT_EQ(calls["DRIFT"], 1000) << "six faces: its backstop is 1000 rounds";
+    EXPECT_EQ(calls["SAME"], 2) << "a change that left nothing counts as none";
+    const std::string warning = "WARNING : sanavoclass::Kelvo::SanavoClass::startSanavoMethod() : LINE : ";
+    EXPECT_NE(err.find(warning + "building CYCLE came back to an earlier state of its sweep rounds; it leaves them\n"),
               std::string::npos)
         << err;
+    EXPECT_NE(err.find(warning + "sweep rounds of building DRIFT stopped after 1000 rounds, each changing it\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("SAME"), std::string::npos) << err;
 }
 
 TEST_F(SanavoTest, TheUnionBranchRunsItsStepsAndAbsorbedFeaturesLoseTheirPolygons) {
