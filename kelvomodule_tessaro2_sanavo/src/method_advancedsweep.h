@@ -195,7 +195,8 @@ public:
     static bool isPolygonBInPolygonA(Polygon* polygonA, Polygon* polygonB);
 
     // The rounds of the plane-shift sweep: one proposal swept per round,
-    // then split, merge and the embedded faces, until none is left or the
+    // then split, merge and the embedded faces, until none is left, the
+    // merge took back a vertex split of the round or the one before, or the
     // body repeats a state (WARNING). True when a face was swept.
     bool apply_SweepPlane();
     // The rounds of the rotating sweep, ended the same way.

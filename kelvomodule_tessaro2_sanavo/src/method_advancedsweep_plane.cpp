@@ -374,6 +374,8 @@ bool Method_AdvancedSweep::apply_SweepPlane() {
             std::unique_ptr<SweepPlaneDistanceStruct> chosen;
             if (!selectSweepPlaneStruct(body, chosen)) return SweepRound::None;
             Face* face = chosen->face;
+            // The driver keeps the body as the round found it.
+            building->beforeRoundEdit();
             const std::uint64_t newest = newestEdgeSerial(body);
             sweepFaceIntoPlane(face, chosen->targetPlane);
             splits.startRound();
@@ -421,7 +423,8 @@ bool Method_AdvancedSweep::apply_SweepPlane() {
         [this] { return hashBodyState(body); }, sweepRoundBackstop(), "Kelvo::Method_AdvancedSweep::apply_SweepPlane");
     if (verbose) traceSweepEnd("Plane", id, rounds);
     building->sweptRounds += rounds.sweptRounds;
-    return rounds.sweptRounds > 0;
+    // A round whose split the merge took back still moved a face.
+    return rounds.sweptRounds > 0 || rounds.stoppedAtNothingLasting;
 }
 
 } // namespace Kelvo

@@ -148,6 +148,8 @@ bool Method_AdvancedSweep::apply_SweepRotate() {
             }
             std::unique_ptr<SweepRotateDistanceStruct> chosen;
             if (!selectSweepRotateStruct(body, chosen)) return SweepRound::None;
+            // The driver keeps the body as the round found it.
+            building->beforeRoundEdit();
             const std::uint64_t newest = newestEdgeSerial(body);
             sweepFaceIntoPlane(chosen->face, chosen->targetPlane);
             splits.startRound();
@@ -166,7 +168,8 @@ bool Method_AdvancedSweep::apply_SweepRotate() {
         [this] { return hashBodyState(body); }, sweepRoundBackstop(), "Kelvo::Method_AdvancedSweep::apply_SweepRotate");
     if (verbose) traceSweepEnd("Rotate", id, rounds);
     building->sweptRounds += rounds.sweptRounds;
-    return rounds.sweptRounds > 0;
+    // A round whose split the merge took back still moved a face.
+    return rounds.sweptRounds > 0 || rounds.stoppedAtNothingLasting;
 }
 
 } // namespace Kelvo

@@ -69,7 +69,19 @@ void SanavoBuilding::checkPassed() {
     checkedCopyDue = !checked.get();
 }
 
-void SanavoBuilding::keepRoundStart() { roundStart.reset(currentCopy()); }
+void SanavoBuilding::startRound() {
+    // A kept body that equals the working body serves without a copy.
+    roundStart.reset(current.get());
+    roundStartDue = !roundStart.get();
+}
+
+void SanavoBuilding::beforeRoundEdit() {
+    if (!roundStartDue) return;
+    // The driver has handed the body to the sweep: no kept body equals it
+    // any more, so this copy is taken from the working body itself.
+    roundStart.reset(workingBody ? copyBodyWithSurfaces(workingBody) : nullptr);
+    roundStartDue = false;
+}
 
 void SanavoBuilding::beforeEdit() {
     edited = true;
@@ -81,7 +93,10 @@ void SanavoBuilding::beforeEdit() {
     current.reset(nullptr);
 }
 
-void SanavoBuilding::bodyUnchanged() { current.reset(beforeLastEdit.get()); }
+void SanavoBuilding::bodyUnchanged() {
+    // A copy the round took before its first edit equals the body too.
+    current.reset(beforeLastEdit.get() ? beforeLastEdit.get() : getRoundStart());
+}
 
 bool SanavoBuilding::restoreChecked(std::vector<HalvorFeature*>& released) {
     if (!checkedKnown) return false;
@@ -101,10 +116,12 @@ bool SanavoBuilding::restoreChecked(std::vector<HalvorFeature*>& released) {
     return true;
 }
 
-void SanavoBuilding::restoreRoundStart() {
-    Body* kept = roundStart.get();
-    setWorkingBody(kept ? copyBodyWithSurfaces(kept) : nullptr);
+bool SanavoBuilding::restoreRoundStart() {
+    Body* kept = getRoundStart();
+    if (!kept) return false;
+    setWorkingBody(copyBodyWithSurfaces(kept));
     current.reset(kept);
+    return true;
 }
 
 namespace {

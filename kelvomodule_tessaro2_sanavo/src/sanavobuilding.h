@@ -76,9 +76,16 @@ class SanavoBuilding : public Topology {
     // building has now.
     void checkPassed();
     bool hasCheckedState() const { return checkedKnown; }
-    // Before the round of a sweep: the body as it is now, to undo the round.
-    void keepRoundStart();
-    Body* getRoundStart() const { return roundStart.get(); }
+    // A sweep round starts: the body as it is now is the one to undo the
+    // round to. It is copied when the sweep first edits the body
+    // (`beforeRoundEdit`), so a round that finds nothing to sweep costs no
+    // copy.
+    void startRound();
+    // The sweep is about to edit the body for the first time in its round.
+    void beforeRoundEdit();
+    // The body as the round found it; null when the round announced no
+    // edit.
+    Body* getRoundStart() const { return roundStartDue ? nullptr : roundStart.get(); }
     // A method is about to edit the working body.
     void beforeEdit();
     // The method called after `beforeEdit` left the body as it was.
@@ -88,8 +95,9 @@ class SanavoBuilding : public Topology {
     // features it gives up so (those the union joined to it) are appended
     // to `released`. False, and nothing changes, when no check passed.
     bool restoreChecked(std::vector<HalvorFeature*>& released);
-    // A copy of the body kept before the round becomes the working body.
-    void restoreRoundStart();
+    // A copy of the body kept before the round becomes the working body;
+    // false, and nothing changes, when the round announced no edit.
+    bool restoreRoundStart();
 
     // The body came back after a failure: the building takes no further
     // method of its own in this run (the union still takes it).
@@ -121,6 +129,7 @@ private:
     std::size_t checkedFeatureCount = 0;
     std::size_t checkedOriginalCount = 0;
     KeptBody roundStart;
+    bool roundStartDue = false;
     // A kept body equal to the working body as it is now (none after an
     // edit); `beforeLastEdit` is what it was before the last `beforeEdit`.
     KeptBody current;

@@ -326,6 +326,7 @@ void SanavoClass::runMerge(IVObjectWriter& writer) {
 struct SanavoClass::BuildingRounds {
     SanavoBuilding* building;
     SweepLoop loop;
+    // Before its first round and after each that changed it.
     std::unordered_set<std::uint64_t> states;
     std::uint64_t lastState = 0;
     long changingRounds = 0;
@@ -341,7 +342,7 @@ void SanavoClass::runSweepRound(IVObjectWriter& writer, bool rotate, const std::
     for (BuildingRounds* r : taking) {
         SanavoBuilding* b = r->building;
         if (generalSettings().verbose) line(" SWEEP BUILDING " + b->getName());
-        b->keepRoundStart();
+        b->startRound();
         b->beforeEdit();
         bool changed = false;
         if (!runGuarded(b, step, [&] {
@@ -354,26 +355,35 @@ void SanavoClass::runSweepRound(IVObjectWriter& writer, bool rotate, const std::
             r->loop.leave();
             // Only a body that was nothing but faces pairing with each other
             // may go; a sweep that folded a sound body flat is undone.
-            if (Method_Merge::isDegenerateBody(b->getRoundStart())) continue;
-            b->restoreRoundStart();
+            Body* before = b->getRoundStart();
+            if (before && Method_Merge::isDegenerateBody(before)) continue;
+            if (b->restoreRoundStart()) {
+                KLOG_WARNING(kRun, "the " << step << " round collapsed building "
+                                          << escapeControlCharacters(b->getName())
+                                          << "; its body before the round comes back and it leaves the sweep rounds");
+                continue;
+            }
+            // A sweep that did not say it would edit: the last check's body.
             KLOG_WARNING(kRun, "the " << step << " round collapsed building " << escapeControlCharacters(b->getName())
-                                      << "; its body before the round comes back and it leaves the sweep rounds");
+                                      << "; its body of the last check it passed comes back");
+            restoreBuilding(b);
             continue;
         }
-        // The body tells what changed: a round may report a change it took
-        // back, or none after one that lasts (a sweep ended by its own rule).
+        if (!changed) {
+            b->bodyUnchanged();
+            r->loop.roundDone(false);
+            continue;
+        }
         const std::uint64_t state = hashBodyState(b->getWorkingBody());
         if (state == r->lastState) {
+            // What the round did, it took back.
             b->bodyUnchanged();
             r->loop.roundDone(false);
             continue;
         }
         r->lastState = state;
         changedBuildings.push_back(b);
-        if (!changed) {
-            r->states.insert(state);
-            r->loop.roundDone(false);
-        } else if (!r->states.insert(state).second) {
+        if (!r->states.insert(state).second) {
             KLOG_WARNING(kRun, "building " << escapeControlCharacters(b->getName())
                                            << " came back to an earlier state of its sweep rounds; it leaves them");
             r->loop.leave();

@@ -17,14 +17,14 @@ namespace Kelvo {
 
 namespace {
 
-// FNV-1a over 64-bit words.
+// A 64-bit word at a time, each mixed as splitmix64 finishes its output.
 class StateHash {
 public:
     void add(std::uint64_t word) {
-        for (int i = 0; i < 8; ++i) {
-            value ^= (word >> (8 * i)) & 0xffu;
-            value *= 1099511628211ull;
-        }
+        value = (value ^ word) * 0xbf58476d1ce4e5b9ull;
+        value ^= value >> 31;
+        value *= 0x94d049bb133111ebull;
+        value ^= value >> 29;
     }
     void add(double d) {
         std::uint64_t bits;
@@ -44,11 +44,15 @@ public:
     std::uint64_t value = 14695981039346656037ull;
 };
 
-// Numbers by first visit, so that the hash does not depend on addresses.
+// Numbers by first visit, so that the hash does not depend on addresses;
+// `fresh` tells whether this visit was the first.
 template <class T>
-std::uint64_t numberOf(std::unordered_map<const T*, std::uint64_t>& numbers, const T* entity) {
+std::uint64_t numberOf(std::unordered_map<const T*, std::uint64_t>& numbers, const T* entity, bool& fresh) {
+    fresh = false;
     if (!entity) return ~0ull;
-    return numbers.emplace(entity, numbers.size()).first->second;
+    const auto found = numbers.emplace(entity, numbers.size());
+    fresh = found.second;
+    return found.first->second;
 }
 
 } // namespace
@@ -71,10 +75,15 @@ std::uint64_t hashBodyState(const Body* body) {
             walkLoopRing(loop, [&](const CoEdge* c) {
                 h.add(static_cast<std::uint64_t>(c->getSense()));
                 const Edge* e = c->getEdge();
-                h.add(numberOf(edges, e));
-                for (const Vertex* v : {e ? e->getStart() : nullptr, e ? e->getEnd() : nullptr}) {
-                    h.add(numberOf(vertices, v));
-                    if (v) h.add(v->getLabelPoint());
+                bool freshEdge;
+                h.add(numberOf(edges, e, freshEdge));
+                // An edge met again has the vertices it had; a vertex met
+                // again, the point it had.
+                if (!freshEdge) return;
+                for (const Vertex* v : {e->getStart(), e->getEnd()}) {
+                    bool freshVertex;
+                    h.add(numberOf(vertices, v, freshVertex));
+                    if (freshVertex) h.add(v->getLabelPoint());
                 }
             });
         });

@@ -573,10 +573,14 @@ TEST_F(SanavoTest, ASweepRoundThatCollapsesASoundBodyIsUndone) {
     HalvorFeature* box = addFeature(unitCubeGeometry(), "BOX");
     HalvorFeature* fold = addFeature(
         ringGeometry({{5, 0, 0}, {6, 0, 0}, {6, 1, 0}, {5, 1, 0}}, {{{0, 1, 2, 3}}, {{3, 2, 1, 0}}}), "FOLD");
+    // A sweep that does not announce its edit: the driver holds no body of
+    // the round's start, and the last check's comes back.
+    HalvorFeature* unannounced = addFeature(movedCube(9, 0, 0, 1000), "UNANNOUNCED");
     std::map<std::string, std::string> rounds;
     const auto collapse = [&](const char* kind) {
         return [&, kind](SanavoBuilding* b, SanavoSettings*, IVObjectWriter*) {
             rounds[b->getName()] += kind;
+            if (b->getName() != "UNANNOUNCED") b->beforeRoundEdit();
             nudge(b, 0.25);
             b->setWorkingBody(nullptr);
             return true;
@@ -585,11 +589,19 @@ TEST_F(SanavoTest, ASweepRoundThatCollapsesASoundBodyIsUndone) {
     repair->methods.sweepRotate = collapse("r");
     repair->methods.sweepPlane = collapse("p");
     ASSERT_EQ(run(), 0);
-    EXPECT_EQ(rounds, (std::map<std::string, std::string>{{"BOX", "r"}, {"FOLD", "r"}}));
+    EXPECT_EQ(rounds, (std::map<std::string, std::string>{{"BOX", "r"}, {"FOLD", "r"}, {"UNANNOUNCED", "r"}}));
     EXPECT_EQ(err, runWarning + "the sweep rotate round collapsed building BOX; its body before the round comes back "
-                                "and it leaves the sweep rounds\n");
+                                "and it leaves the sweep rounds\n" +
+                       runWarning + "the sweep rotate round collapsed building UNANNOUNCED; its body of the last check "
+                                    "it passed comes back\n");
     EXPECT_TRUE(repair->getBuildings()[0]->isPresent());
     EXPECT_TRUE(repair->getBuildings()[1]->isRemoved());
+    EXPECT_TRUE(repair->getBuildings()[2]->isPresent());
+    HealResult* back = repair->getHealResult(unannounced);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(vertexValues(*back)[1101], (std::vector<double>{9, 0, 0}));
+    repair->healResultDeleted(back);
+    delete back;
     HealResult* kept = repair->getHealResult(box);
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(vertexValues(*kept)[101], (std::vector<double>{0, 0, 0})) << "as before the round";
