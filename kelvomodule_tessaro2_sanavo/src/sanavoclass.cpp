@@ -333,6 +333,17 @@ struct SanavoClass::BuildingRounds {
     long limit = 0;
 };
 
+bool SanavoClass::collapsedBy(const BuildingRounds* r, bool changed) const {
+    const SanavoBuilding* b = r->building;
+    const Body* after = b->getWorkingBody();
+    const Body* before = b->getRoundStart();
+    const double tolerance = std::max(settings->advancedSweepSettings->planarityTolerance, 1e-6);
+    // Gone: only a body of faces that paired with each other alone may go.
+    if (!after) return !before || !Method_Merge::isDegenerateBody(before);
+    // Folded flat, when it was not flat before (a terrain surface is).
+    return changed && isFlatBody(after, tolerance) && (!before || !isFlatBody(before, tolerance));
+}
+
 void SanavoClass::runSweepRound(IVObjectWriter& writer, bool rotate, const std::vector<BuildingRounds*>& taking) {
     const bool intermediate = exportSettings().writeIntermediateIV;
     const char* const step = rotate ? "sweep rotate" : "sweep plane";
@@ -351,12 +362,8 @@ void SanavoClass::runSweepRound(IVObjectWriter& writer, bool rotate, const std::
             r->loop.leave();
             continue;
         }
-        if (!b->getWorkingBody()) {
+        if (collapsedBy(r, changed)) {
             r->loop.leave();
-            // Only a body that was nothing but faces pairing with each other
-            // may go; a sweep that folded a sound body flat is undone.
-            Body* before = b->getRoundStart();
-            if (before && Method_Merge::isDegenerateBody(before)) continue;
             if (b->restoreRoundStart()) {
                 KLOG_WARNING(kRun, "the " << step << " round collapsed building "
                                           << escapeControlCharacters(b->getName())
@@ -367,6 +374,11 @@ void SanavoClass::runSweepRound(IVObjectWriter& writer, bool rotate, const std::
             KLOG_WARNING(kRun, "the " << step << " round collapsed building " << escapeControlCharacters(b->getName())
                                       << "; its body of the last check it passed comes back");
             restoreBuilding(b);
+            continue;
+        }
+        if (!b->getWorkingBody()) {
+            // Faces that only paired with each other: the body may go.
+            r->loop.leave();
             continue;
         }
         if (!changed) {

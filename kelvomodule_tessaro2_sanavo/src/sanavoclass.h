@@ -140,6 +140,9 @@ private:
     void runMerge(IVObjectWriter& writer);
     void runSweeps(IVObjectWriter& writer);
     void runSweepRound(IVObjectWriter& writer, bool rotate, const std::vector<BuildingRounds*>& taking);
+    // The round left the building without body, or folded it flat, and it
+    // was neither of faces pairing only with each other nor flat before.
+    bool collapsedBy(const BuildingRounds* rounds, bool changed) const;
     void runUnion(IVObjectWriter& writer);
     void compare(const char* dashes, const char* startText, const char* endText);
     void moveBack();

@@ -2,6 +2,7 @@
 #include "sweeprounds.h"
 
 #include "brepobject_navigate.h"
+#include "fittoplane.h"
 #include "kelvolog.h"
 #include "sweepgeometry.h"
 
@@ -89,6 +90,19 @@ std::uint64_t hashBodyState(const Body* body) {
         });
     });
     return h.value;
+}
+
+bool isFlatBody(const Body* body, double tolerance) {
+    const VertexList vertices = getAllVerticesForBody(body);
+    if (vertices.size() < 4) return true;
+    std::vector<Point3d> points;
+    points.reserve(vertices.size());
+    for (const Vertex* v : vertices) points.push_back(v->getLabelPoint());
+    GmPlane plane;
+    if (!fitToPlaneOrthogonal(points, plane).isSuccessful()) return false;
+    for (const Point3d& p : points)
+        if ((plane.projectPoint(p) - p).length() > tolerance) return false;
+    return true;
 }
 
 std::vector<std::uint64_t> edgesMadeAfter(const Body* body, std::uint64_t serial) {

@@ -70,6 +70,10 @@ private:
     bool ended = false;
 };
 
+// The body has no face, or all its points lie within `tolerance` of the
+// plane fitted through them: a solid that a sweep folded flat.
+bool isFlatBody(const Body* body, double tolerance);
+
 // A hash of the whole body: its faces in chain order, each with the bits of
 // its plane, its loops in order and their co-edges in ring order with their
 // senses, every vertex and edge numbered by first visit and every point

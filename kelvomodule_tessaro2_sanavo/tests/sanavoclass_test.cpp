@@ -576,11 +576,18 @@ TEST_F(SanavoTest, ASweepRoundThatCollapsesASoundBodyIsUndone) {
     // A sweep that does not announce its edit: the driver holds no body of
     // the round's start, and the last check's comes back.
     HalvorFeature* unannounced = addFeature(movedCube(9, 0, 0, 1000), "UNANNOUNCED");
+    // A body folded flat is gone as a solid, though faces are left.
+    HalvorFeature* flat = addFeature(movedCube(12, 0, 0, 2000), "FLAT");
     std::map<std::string, std::string> rounds;
     const auto collapse = [&](const char* kind) {
         return [&, kind](SanavoBuilding* b, SanavoSettings*, IVObjectWriter*) {
             rounds[b->getName()] += kind;
             if (b->getName() != "UNANNOUNCED") b->beforeRoundEdit();
+            if (b->getName() == "FLAT") {
+                for (Vertex* v : bodyVertices(b->getWorkingBody()))
+                    moveVertex(v, Vector3d(0, 0, -v->getLabelPoint().z));
+                return true;
+            }
             nudge(b, 0.25);
             b->setWorkingBody(nullptr);
             return true;
@@ -589,19 +596,23 @@ TEST_F(SanavoTest, ASweepRoundThatCollapsesASoundBodyIsUndone) {
     repair->methods.sweepRotate = collapse("r");
     repair->methods.sweepPlane = collapse("p");
     ASSERT_EQ(run(), 0);
-    EXPECT_EQ(rounds, (std::map<std::string, std::string>{{"BOX", "r"}, {"FOLD", "r"}, {"UNANNOUNCED", "r"}}));
-    EXPECT_EQ(err, runWarning + "the sweep rotate round collapsed building BOX; its body before the round comes back "
-                                "and it leaves the sweep rounds\n" +
-                       runWarning + "the sweep rotate round collapsed building UNANNOUNCED; its body of the last check "
-                                    "it passed comes back\n");
+    EXPECT_EQ(rounds, (std::map<std::string, std::string>{
+                          {"BOX", "r"}, {"FOLD", "r"}, {"UNANNOUNCED", "r"}, {"FLAT", "r"}}));
+    const std::string undone = "; its body before the round comes back and it leaves the sweep rounds\n";
+    EXPECT_EQ(err, runWarning + "the sweep rotate round collapsed building BOX" + undone + runWarning +
+                       "the sweep rotate round collapsed building UNANNOUNCED; its body of the last check it passed "
+                       "comes back\n" +
+                       runWarning + "the sweep rotate round collapsed building FLAT" + undone);
     EXPECT_TRUE(repair->getBuildings()[0]->isPresent());
     EXPECT_TRUE(repair->getBuildings()[1]->isRemoved());
     EXPECT_TRUE(repair->getBuildings()[2]->isPresent());
-    HealResult* back = repair->getHealResult(unannounced);
-    ASSERT_NE(back, nullptr);
-    EXPECT_EQ(vertexValues(*back)[1101], (std::vector<double>{9, 0, 0}));
-    repair->healResultDeleted(back);
-    delete back;
+    for (const auto& [f, top] : {std::make_pair(unannounced, 1107), std::make_pair(flat, 2107)}) {
+        HealResult* back = repair->getHealResult(f);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(vertexValues(*back)[top].at(2), 1.0) << top;
+        repair->healResultDeleted(back);
+        delete back;
+    }
     HealResult* kept = repair->getHealResult(box);
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(vertexValues(*kept)[101], (std::vector<double>{0, 0, 0})) << "as before the round";
