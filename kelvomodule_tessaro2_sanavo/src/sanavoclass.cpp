@@ -278,17 +278,25 @@ void SanavoClass::restoreBuilding(SanavoBuilding* b) {
 }
 
 bool SanavoClass::runGuarded(SanavoBuilding* b, const char* step, const std::function<void()>& method) {
-    std::string what;
     try {
         method();
         return true;
     } catch (...) {
-        what = currentExceptionText();
+        KLOG_ERROR(kRun, step << " of building " << escapeControlCharacters(b->getName()) << " failed ("
+                              << escapeControlCharacters(currentExceptionText())
+                              << "); its body of the last check it passed comes back");
     }
-    KLOG_ERROR(kRun, step << " of building " << escapeControlCharacters(b->getName()) << " failed ("
-                          << escapeControlCharacters(what)
-                          << "); its body of the last check it passed comes back");
     restoreBuilding(b);
+    return false;
+}
+
+bool SanavoClass::runStep(const char* step, const std::function<void()>& method) {
+    try {
+        method();
+        return true;
+    } catch (...) {
+        KLOG_ERROR(kRun, step << " failed (" << escapeControlCharacters(currentExceptionText()) << ")");
+    }
     return false;
 }
 
@@ -461,12 +469,8 @@ void SanavoClass::runUnion(IVObjectWriter& writer) {
     }
     for (SanavoBuilding* b : buildings)
         if (b->isPresent()) b->beforeEdit();
-    try {
-        methods.unite(this, settings, &writer);
-    } catch (...) {
-        const std::string what = currentExceptionText();
-        KLOG_ERROR(kRun, "union failed (" << escapeControlCharacters(what)
-                                          << "); every building gets its body of the last check it passed back");
+    if (!runStep("union", [&] { methods.unite(this, settings, &writer); })) {
+        KLOG_ERROR(kRun, "every building gets its body of the last check it passed back");
         for (SanavoBuilding* b : buildings)
             if (b->hasCheckedState()) restoreBuilding(b);
     }
@@ -508,7 +512,7 @@ void SanavoClass::compare(const char* dashes, const char* startText, const char*
     line(dashes);
     line(startText);
     line(dashes);
-    methods.compareBodies(buildings, settings->generalSettings);
+    runStep("comparison", [&] { methods.compareBodies(buildings, settings->generalSettings); });
     line(dashes);
     line(endText);
     line(dashes);
@@ -528,19 +532,19 @@ void SanavoClass::writeOutputFiles() {
     const SanavoSettings_Export& e = exportSettings();
     if (e.writeMesh) {
         line("WRITE MESH START");
-        methods.writeMesh(this);
+        runStep("mesh file", [&] { methods.writeMesh(this); });
         line("WRITE MESH END");
     }
     if (e.writeIV) {
         line("WRITE IV START");
-        methods.writeStartIV(this);
-        methods.writeEndIV(this);
+        runStep("Inventor file of the bodies before", [&] { methods.writeStartIV(this); });
+        runStep("Inventor file of the bodies after", [&] { methods.writeEndIV(this); });
         line("WRITE IV END");
     }
     if (e.writeStep) {
         line("WRITE STEP START");
-        methods.writeStartStep(this, e.onlyValidBuildings);
-        methods.writeEndStep(this, e.onlyValidBuildings);
+        runStep("STEP file of the bodies before", [&] { methods.writeStartStep(this, e.onlyValidBuildings); });
+        runStep("STEP file of the bodies after", [&] { methods.writeEndStep(this, e.onlyValidBuildings); });
         line("WRITE STEP END");
     }
 }

@@ -133,6 +133,10 @@ private:
     // building and `step`) brings back the body of its last passed check.
     // False when it threw.
     bool runGuarded(SanavoBuilding* building, const char* step, const std::function<void()>& method);
+    // A step of the whole run (the union, the comparison, an output file):
+    // an exception ends it with an ERROR naming it, and the run goes on.
+    // False when it threw.
+    bool runStep(const char* step, const std::function<void()>& method);
     // The building's last passed check comes back, with the buildings the
     // union joined to it since; it takes no further method of its own.
     void restoreBuilding(SanavoBuilding* building);

@@ -464,8 +464,8 @@ TEST_F(SanavoTest, AUnionThatThrowsGivesEveryBuildingItsCheckedBodyBack) {
         throw std::runtime_error("Nef construction failed");
     };
     ASSERT_EQ(run(), 0);
-    EXPECT_EQ(err, runError + "union failed (Nef construction failed); every building gets its body of the last check "
-                              "it passed back\n");
+    EXPECT_EQ(err, runError + "union failed (Nef construction failed)\n" + runError +
+                       "every building gets its body of the last check it passed back\n");
     EXPECT_EQ(merges, 2) << "only the first merge: the buildings take no further method";
     ASSERT_EQ(repair->getBuildings().size(), 2u);
     for (SanavoBuilding* b : repair->getBuildings()) {
@@ -483,6 +483,26 @@ TEST_F(SanavoTest, AUnionThatThrowsGivesEveryBuildingItsCheckedBodyBack) {
         repair->healResultDeleted(r);
         delete r;
     }
+}
+
+TEST_F(SanavoTest, AComparisonOrOutputFileThatThrowsLeavesTheRunItsResults) {
+    HalvorFeature* f = addFeature(unitCubeGeometry(), "B1");
+    settings.general.compareVolume = true;
+    settings.exportSettings.writeStep = true;
+    repair->methods.compareBodies = [](std::vector<SanavoBuilding*>, SanavoSettings_General*) {
+        throw std::runtime_error("no volume");
+    };
+    repair->methods.writeStartStep = [](SanavoClass*, bool) { throw std::bad_alloc(); };
+    std::string written;
+    repair->methods.writeEndStep = [&](SanavoClass*, bool) { written += "end;"; };
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(err, runError + "comparison failed (no volume)\n" + runError +
+                       "STEP file of the bodies before failed (std::bad_alloc)\n");
+    EXPECT_EQ(written, "end;");
+    HealResult* r = repair->getHealResult(f);
+    ASSERT_NE(r, nullptr);
+    repair->healResultDeleted(r);
+    delete r;
 }
 
 // A body that a method broke comes back as it was at the last check it
@@ -695,6 +715,8 @@ TEST_F(SanavoTest, SteppedBoxesRepairedWithTheUnionEndSound) {
           7.7810564005260634, 5.1954789408750681, 3.938218857391746, 7.7762872711408448, 10.394340576352965,
           3.938218857391746, 4.9987681492669385, 10.395814460992368, 3.938218857391746}},
     };
+    // The polygon intersection may leave a file in the working directory.
+    IVDirectory dir;
     for (const auto& pair : pairs) {
         SCOPED_TRACE(pair[0][3]);
         freshRepair();
@@ -813,6 +835,7 @@ const CityFeature& cityFeature(const std::string& file, const std::string& name)
 // A valid box of 0.27 m x 0.45 m x 3.1 m: the plane sweep moves a long
 // wall onto the other, and the merge then drops the flat body.
 TEST_F(SanavoTest, TheDenHaagBoxThatASweepFoldsFlatStays) {
+    IVDirectory dir;
     settings.useCityModelRepair();
     HalvorFeature* f =
         addFeature(cityFeature("denhaag_lod2.features", "GUID_DBDABF53-7DD5-4C2F-BE7F-51F29A0CBA16_3").geometry, "BOX");
@@ -835,6 +858,7 @@ TEST_F(SanavoTest, TheDenHaagBoxThatASweepFoldsFlatStays) {
 // vertex that the merge of that or the next round collapsed again, some
 // thousand rounds on end.
 TEST_F(SanavoTest, ATerrainSurfaceWhoseSplitsTheMergeTakesBackSettles) {
+    IVDirectory dir;
     settings.useCityModelRepair();
     const FeatureGeometry& g = cityFeature("delft_lod1_terrain.features", "b8e4b15d3-00b3-11e6-b420-2bdcc4ab5d7f").geometry;
     addFeature(g, "TERRAIN");
