@@ -310,7 +310,7 @@ namespace {
 // the ring's co-edges from `from` to `to`, each vertex once, as the loop of
 // that piece will list them.
 PolygonNs* polygonOfRing(Vertex* start, CoEdge* from, CoEdge* to) {
-    std::vector<Vertex*> vertices{start};
+    VertexList vertices{start};
     std::unordered_set<const Vertex*> listed{start};
     walkLinks(
         from, [to](CoEdge* c) { return c == to ? nullptr : c->getNext(); },
@@ -318,16 +318,7 @@ PolygonNs* polygonOfRing(Vertex* start, CoEdge* from, CoEdge* to) {
             Vertex* v = c->getStartVertex();
             if (v && listed.insert(v).second) vertices.push_back(v);
         });
-    Coordinate3dList coordinates;
-    for (const Vertex* v : vertices) coordinates.push_back(new Coordinate3d(pointOf(v)));
-    PolygonNs* polygon = new PolygonNs(coordinates);
-    // A polygon of fewer than three corners adopts none of them.
-    for (Coordinate3d* c : coordinates)
-        if (c->getRefCount() == 0) {
-            c->ref();
-            c->unref();
-        }
-    return polygon;
+    return createPolygonFromVertices(vertices);
 }
 
 } // namespace

@@ -387,15 +387,7 @@ TEST_F(SanavoTest, SweepRoundsEndAtARepeatedStateOrAtTheBuildingsOwnBackstop) {
 // ---- Bodies that come back ------------------------------------------------
 
 // The check the driver runs at the end of a run with the union on.
-bool passesFinalCheck(const Body* body, std::string* report = nullptr) {
-    BodyIntegrityCheck checker;
-    checker.allowMissingPartner = false;
-    checker.checkFaceGeometry = true;
-    StreamCapture capture;
-    const bool passed = checker.checkBody(body);
-    if (report) *report = capture.out();
-    return passed;
-}
+bool passesFinalCheck(const Body* body, std::string* report = nullptr) { return passesCheck(body, false, false, report); }
 
 const std::string runWarning = "  WARNING : sanavoclass::Kelvo::SanavoClass::startSanavoMethod() : LINE : ";
 const std::string runError = "  ERROR : sanavoclass::Kelvo::SanavoClass::startSanavoMethod() : LINE : ";
