@@ -1,6 +1,6 @@
 // One building of a repair run: the feature it came from, the body built
-// from it, the working copy every repair method edits, its change tracking
-// and two state flags.
+// from it, the working copy every repair method edits, its change tracking,
+// its state flags and the bodies it keeps to come back to.
 #ifndef KELVO_SANAVOBUILDING_H
 #define KELVO_SANAVOBUILDING_H
 
