@@ -109,7 +109,8 @@ public:
     // the first case that cannot place its co-edge, or when the edges left
     // touch `surrounding` nowhere (ERROR).
     HandOver handOverEmbeddedEdges(Face* surrounding, Face* embedded);
-    // The same on a copy of the body, without trace lines: whether it ends.
+    // The same on a copy of the body, without trace lines: whether it ends
+    // and, `embedded` gone, leaves every ring of the body closed.
     bool canHandOverEmbeddedEdges(Face* surrounding, Face* embedded);
     // The edge is both faces': both co-edges leave their loops.
     void handleEmbeddedCoEdge_case1(CoEdge* coEdge);

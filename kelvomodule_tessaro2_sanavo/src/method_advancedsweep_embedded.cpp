@@ -125,6 +125,22 @@ Edge* findEdgeAlong(const Face* surrounding, const Face* embedded, const Edge* e
     return nullptr;
 }
 
+// Every ring of the body's faces closes, each co-edge pointed back at by
+// its next and meeting it at its end vertex.
+bool ringsAreSound(const Body* body) {
+    bool sound = true;
+    walkBodyFaces(body, [&sound](const Face* face) {
+        walkFaceLoops(face, [&sound](const Loop* loop) {
+            const RingEnd end = walkLoopRing(loop, [&sound](const CoEdge* c) {
+                const CoEdge* next = c->getNext();
+                if (!next || next->getPrevious() != c || c->getEndVertex() != next->getStartVertex()) sound = false;
+            });
+            if (end != RingEnd::Closed) sound = false;
+        });
+    });
+    return sound;
+}
+
 void releaseCopies(VertexList& copies) {
     for (Vertex* v : copies) v->unref();
     copies.clear();
@@ -277,7 +293,11 @@ bool Method_AdvancedSweep::canHandOverEmbeddedEdges(Face* surrounding, Face* emb
     trialOnly = true;
     const HandOver done = handOverEmbeddedEdges(f, g);
     trialOnly = wasTrial;
-    return done == HandOver::Done;
+    if (done != HandOver::Done) return false;
+    // As the handling ends: the embedded face goes, and every ring it left
+    // must close.
+    if (Shell* shell = g->getShell()) shell->removeFace(g);
+    return ringsAreSound(trial.get());
 }
 
 void Method_AdvancedSweep::handleEmbeddedCoEdge_case1(CoEdge* c) {
@@ -317,8 +337,6 @@ bool Method_AdvancedSweep::handleEmbeddedCoEdge_case2(Face* surrounding, CoEdge*
     TraceLine(verbose) << "  edges parallel : case 2";
     if (!surrounding || !c || !x) return false;
     Loop* const cLoop = c->getLoop();
-    CoEdge* const cPrevious = c->getPrevious();
-    CoEdge* const cNext = c->getNext();
     CoEdge* const pc = c->getPartner();
     CoEdge* const fx = getCorrespondingCoEdge(x, surrounding);
     CoEdge* const px = fx ? fx->getPartner() : nullptr;
@@ -348,7 +366,12 @@ bool Method_AdvancedSweep::handleEmbeddedCoEdge_case2(Face* surrounding, CoEdge*
         pxLoop->addCoEdge(c);
         moved = true;
     }
+    // Read only now: a partner removed above from c's own ring may have
+    // been c's neighbour, and c may be left alone in it (and go with it).
+    CoEdge* const cPrevious = c->getPrevious() == c ? nullptr : c->getPrevious();
+    CoEdge* const cNext = c->getNext() == c ? nullptr : c->getNext();
     TraceLine(verbose) << "  -> REMOVE COEDGE " << address(c) << " FROM LOOP " << address(cLoop);
+    const EntityRef holdC(c);
     if (cLoop) cLoop->removeCoEdge(c);
     link(cPrevious, cNext);
     if (moved) {

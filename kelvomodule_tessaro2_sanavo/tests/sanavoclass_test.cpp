@@ -387,7 +387,9 @@ TEST_F(SanavoTest, SweepRoundsEndAtARepeatedStateOrAtTheBuildingsOwnBackstop) {
 // ---- Bodies that come back ------------------------------------------------
 
 // The check the driver runs at the end of a run with the union on.
-bool passesFinalCheck(const Body* body, std::string* report = nullptr) { return passesCheck(body, false, false, report); }
+bool passesFinalCheck(const Body* body, std::string* report = nullptr) {
+    return passesCheck(body, false, false, true, report);
+}
 
 const std::string runWarning = "  WARNING : sanavoclass::Kelvo::SanavoClass::startSanavoMethod() : LINE : ";
 const std::string runError = "  ERROR : sanavoclass::Kelvo::SanavoClass::startSanavoMethod() : LINE : ";
@@ -859,6 +861,23 @@ TEST_F(SanavoTest, ATerrainSurfaceWhoseSplitsTheMergeTakesBackSettles) {
     ASSERT_NE(b->getWorkingBody(), nullptr);
     EXPECT_LT(b->sweptRounds, static_cast<long>(g.polygonIds.size())) << "fewer sweep rounds than faces";
     EXPECT_TRUE(passesCheckAfterMerge(b->getWorkingBody()));
+}
+
+// With the union, a plane round folds a face of this surface into another
+// so that an edge hand-over removes a co-edge's partner from the co-edge's
+// own ring and then the co-edge, alone there, with it: its neighbours were
+// read before and freed (the sanitizer build reports it).
+TEST_F(SanavoTest, ATerrainSurfaceWithTheUnionHandsItsFoldedFacesOverSafely) {
+    IVDirectory dir;
+    settings.useCityModelRepair();
+    settings.boolSettings.useUnion = true;
+    addFeature(cityFeature("delft_lod1_terrain.features", "b22204791-00b5-11e6-b420-2bdcc4ab5d7f").geometry, "TERRAIN");
+    ASSERT_EQ(run(), 0);
+    SanavoBuilding* b = repair->getBuildings().at(0);
+    ASSERT_NE(b->getWorkingBody(), nullptr);
+    // At least the check after the union, which its body last passed.
+    std::string report;
+    EXPECT_TRUE(passesCheck(b->getWorkingBody(), false, true, false, &report)) << report;
 }
 
 TEST_F(SanavoTest, ADisposedFeatureTakesItsEntriesAndItsPlace) {

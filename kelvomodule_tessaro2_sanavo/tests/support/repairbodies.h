@@ -66,14 +66,13 @@ inline FeatureGeometry prismGeometry(const std::vector<Kelvo::Point2d>& outline,
     return ringGeometry(points, polygons);
 }
 
-// The integrity check with the given switches (face geometry checked); its
-// lines in `report`.
+// The integrity check with the given switches; its lines in `report`.
 inline bool passesCheck(const Kelvo::Body* body, bool allowMissingPartner, bool ignoreDegeneracies,
-                        std::string* report = nullptr) {
+                        bool checkFaceGeometry, std::string* report = nullptr) {
     Kelvo::BodyIntegrityCheck checker;
     checker.allowMissingPartner = allowMissingPartner;
     checker.ignoreDegeneracies = ignoreDegeneracies;
-    checker.checkFaceGeometry = true;
+    checker.checkFaceGeometry = checkFaceGeometry;
     StreamCapture capture;
     const bool passed = checker.checkBody(body);
     if (report) *report = capture.out();
@@ -82,7 +81,7 @@ inline bool passesCheck(const Kelvo::Body* body, bool allowMissingPartner, bool 
 
 // The check the driver runs after merge and sweep.
 inline bool passesCheckAfterMerge(const Kelvo::Body* body, std::string* report = nullptr) {
-    return passesCheck(body, true, true, report);
+    return passesCheck(body, true, true, true, report);
 }
 
 // Fixture of the method suites: the library started, the five records in
