@@ -137,6 +137,16 @@ void BM_RepairPlanarityAndMerge(benchmark::State& state) {
 }
 BENCHMARK(BM_RepairPlanarityAndMerge)->RangeMultiplier(10)->Range(10, 1000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
+// The repair a host runs on real city models, the union off: planarity,
+// merge and both sweep rounds per building, with the bodies each building
+// keeps to come back to after a failure.
+void BM_RepairCityModelSettings(benchmark::State& state) {
+    KelvoTest::RepairRecords records;
+    records.useCityModelRepair();
+    repairBlock(state, records);
+}
+BENCHMARK(BM_RepairCityModelSettings)->RangeMultiplier(10)->Range(10, 1000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
 // Every method on, the sweeps included: the run ends by itself on every
 // building (the lifted roofs are swept back, the open houses closed).
 void BM_RepairEveryMethodOn(benchmark::State& state) {

@@ -688,9 +688,11 @@ double calculateAreaOfFace(const Face* face) {
     return area;
 }
 
-PolygonNs* createPolygonFromLoop(const Loop* loop) {
+PolygonNs* createPolygonFromLoop(const Loop* loop) { return createPolygonFromVertices(getAllVerticesForLoop(loop)); }
+
+PolygonNs* createPolygonFromVertices(const VertexList& vertices) {
     Coordinate3dList coordinates;
-    for (const Vertex* v : getAllVerticesForLoop(loop)) coordinates.push_back(new Coordinate3d(pointOf(v)));
+    for (const Vertex* v : vertices) coordinates.push_back(new Coordinate3d(pointOf(v)));
     PolygonNs* polygon = new PolygonNs(coordinates);
     // A polygon of fewer than three corners adopts none of them.
     for (Coordinate3d* c : coordinates)

@@ -210,6 +210,8 @@ double calculateAreaOfFace(const Face* face);
 // A new polygon over new coordinates at the loop's vertex points; the
 // caller owns it.
 PolygonNs* createPolygonFromLoop(const Loop* loop);
+// The same over the given vertices, in their order.
+PolygonNs* createPolygonFromVertices(const VertexList& vertices);
 // Moves each point of the polygon onto the plane.
 void projectPolygonOntoPlane(Polygon* polygon, const GmPlane& plane);
 // Four blanks and the value's name on standard output, no line end.

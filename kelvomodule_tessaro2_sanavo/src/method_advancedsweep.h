@@ -98,17 +98,32 @@ public:
     bool handleEmbeddedFaces(Body* body);
     // Hands every edge of `embedded` over to `surrounding` (or drops it with
     // its counterpart there), then removes `embedded` and checks the body.
+    // A hand-over that a case could not finish is not started (WARNING; the
+    // face stays, false); a face sharing no corner with `surrounding` goes
+    // without one.
     // Invalidates: `embedded`, its loops, the co-edges the cases remove.
-    void handleEmbeddedFace(Face* surrounding, Face* embedded);
+    bool handleEmbeddedFace(Face* surrounding, Face* embedded);
+    // How handing the edges over ended.
+    enum class HandOver { Done, NotConnected, CaseFailed };
+    // The cases edge by edge, from the first edge again after each; stops at
+    // the first case that cannot place its co-edge, or when the edges left
+    // touch `surrounding` nowhere (ERROR).
+    HandOver handOverEmbeddedEdges(Face* surrounding, Face* embedded);
+    // The same on a copy of the body, without trace lines: whether it ends
+    // and, `embedded` gone, leaves every ring of the body closed.
+    bool canHandOverEmbeddedEdges(Face* surrounding, Face* embedded);
     // The edge is both faces': both co-edges leave their loops.
     void handleEmbeddedCoEdge_case1(CoEdge* coEdge);
     // `along` is the surrounding face's edge running along the co-edge's
     // edge from `atFace`: the co-edge goes over to the loop across `along`
     // (or its partner there goes), and `along` is cut back to `other`.
-    void handleEmbeddedCoEdge_case2(Face* surrounding, CoEdge* coEdge, Vertex* atFace, Vertex* other,
+    // False (ERROR) when there is no loop to go to or `along` does not end
+    // at `atFace`; the second leaves the moves made.
+    bool handleEmbeddedCoEdge_case2(Face* surrounding, CoEdge* coEdge, Vertex* atFace, Vertex* other,
                                     Edge* along);
     // The co-edge goes over to the surrounding face's outer loop at `atFace`.
-    void handleEmbeddedCoEdge_case3(Face* surrounding, CoEdge* coEdge, Vertex* atFace);
+    // False (ERROR), changing nothing, when that loop does not reach it.
+    bool handleEmbeddedCoEdge_case3(Face* surrounding, CoEdge* coEdge, Vertex* atFace);
     // The two Inventor files of a pair before it is handled.
     void writeEmbeddedFaceFiles(Face* surrounding, Face* embedded);
     // Drops from `surroundingFaces` every face that has left the body's
@@ -181,7 +196,8 @@ public:
     static bool isPolygonBInPolygonA(Polygon* polygonA, Polygon* polygonB);
 
     // The rounds of the plane-shift sweep: one proposal swept per round,
-    // then split, merge and the embedded faces, until none is left or the
+    // then split, merge and the embedded faces, until none is left, the
+    // merge took back a vertex split of the round or the one before, or the
     // body repeats a state (WARNING). True when a face was swept.
     bool apply_SweepPlane();
     // The rounds of the rotating sweep, ended the same way.
@@ -232,6 +248,8 @@ public:
 
 private:
     PlanarityCore core;
+    // The embedded-face cases run on a trial copy: no trace lines.
+    bool trialOnly = false;
 };
 
 } // namespace Kelvo

@@ -6,6 +6,7 @@
 
 #include "brepobject_deepcopy.h"
 #include "brepobject_manipulate.h"
+#include "copyentity.h"
 #include "ivobjectwriter.h"
 #include "kelvolog.h"
 #include "sanavobuilding.h"
@@ -124,6 +125,22 @@ Edge* findEdgeAlong(const Face* surrounding, const Face* embedded, const Edge* e
     return nullptr;
 }
 
+// Every ring of the body's faces closes, each co-edge pointed back at by
+// its next and meeting it at its end vertex.
+bool ringsAreSound(const Body* body) {
+    bool sound = true;
+    walkBodyFaces(body, [&sound](const Face* face) {
+        walkFaceLoops(face, [&sound](const Loop* loop) {
+            const RingEnd end = walkLoopRing(loop, [&sound](const CoEdge* c) {
+                const CoEdge* next = c->getNext();
+                if (!next || next->getPrevious() != c || c->getEndVertex() != next->getStartVertex()) sound = false;
+            });
+            if (end != RingEnd::Closed) sound = false;
+        });
+    });
+    return sound;
+}
+
 void releaseCopies(VertexList& copies) {
     for (Vertex* v : copies) v->unref();
     copies.clear();
@@ -149,7 +166,7 @@ bool Method_AdvancedSweep::handleEmbeddedFaces(Body* walked) {
             // A face some edge of which cannot reach the surrounding face
             // would be removed with those edges' co-edges still in it.
             if (!reachesThroughOwnEdges(surrounding, embedded)) continue;
-            handleEmbeddedFace(surrounding, embedded);
+            if (!handleEmbeddedFace(surrounding, embedded)) continue;
             removed.insert(embedded);
             surroundingFaces.push_back(surrounding);
             handled = true;
@@ -162,20 +179,45 @@ bool Method_AdvancedSweep::handleEmbeddedFaces(Body* walked) {
     return handled;
 }
 
-void Method_AdvancedSweep::handleEmbeddedFace(Face* surrounding, Face* embedded) {
+bool Method_AdvancedSweep::handleEmbeddedFace(Face* surrounding, Face* embedded) {
     if (!surrounding || !embedded) {
         KLOG_ERROR(handleFaceOp, " no face given");
-        return;
+        return false;
     }
     const bool verbose = sweepSettings && sweepSettings->verbose;
     if (sweepSettings && sweepSettings->writeDebugIV) writeEmbeddedFaceFiles(surrounding, embedded);
-    if (getCommonVerticesOfFaces(surrounding, embedded).empty())
-        KLOG_WARNING(handleFaceOp, "  embeddedFace must be an inner loop. Case is not handled ");
+    const bool touches = !getCommonVerticesOfFaces(surrounding, embedded).empty();
+    if (!touches) KLOG_WARNING(handleFaceOp, "  embeddedFace must be an inner loop. Case is not handled ");
     TraceLine{verbose};
     TraceLine{verbose};
     TraceLine(verbose) << "  HANDLE EMBEDDED FACE FOR FACE " << address(surrounding) << " AND FACE "
                        << address(embedded);
 
+    // A hand-over that stops half way leaves the surrounding face's ring
+    // open, so it is tried on a copy first; a face that touches the
+    // surrounding one nowhere changes nothing of it and just goes.
+    if (touches && !canHandOverEmbeddedEdges(surrounding, embedded)) {
+        KLOG_WARNING(handleFaceOp, "  embedded face " << address(embedded) << " cannot be handed over to face "
+                                                      << address(surrounding) << "; it stays ");
+        return false;
+    }
+    if (handOverEmbeddedEdges(surrounding, embedded) == HandOver::CaseFailed)
+        KLOG_ERROR(handleFaceOp, "  the hand-over stopped half way although its trial went through ");
+
+    TraceLine(verbose) << "  -> REMOVE FACE " << address(embedded);
+    surroundingFaces.erase(std::remove(surroundingFaces.begin(), surroundingFaces.end(), embedded),
+                           surroundingFaces.end());
+    if (Shell* shell = embedded->getShell()) shell->removeFace(embedded);
+
+    if (checker) {
+        checker->setBuildingName((building ? building->getName() : std::string()) +
+                                 (ivWriter ? ivWriter->getLabel() : std::string()));
+        checker->checkBody(body);
+    }
+    return true;
+}
+
+Method_AdvancedSweep::HandOver Method_AdvancedSweep::handOverEmbeddedEdges(Face* surrounding, Face* embedded) {
     EdgeList edges = getEdgesOfFaceLoops(embedded);
     auto dropAll = [&edges](const Edge* e) {
         edges.erase(std::remove(edges.begin(), edges.end(), e), edges.end());
@@ -184,7 +226,7 @@ void Method_AdvancedSweep::handleEmbeddedFace(Face* surrounding, Face* embedded)
     while (!edges.empty()) {
         if (cursor >= edges.size()) {
             KLOG_ERROR(handleFaceOp, "  edges not connected to face");
-            break;
+            return HandOver::NotConnected;
         }
         Edge* e = edges[cursor];
         if (isEdgeOfFace(surrounding, e)) {
@@ -213,8 +255,9 @@ void Method_AdvancedSweep::handleEmbeddedFace(Face* surrounding, Face* embedded)
             along = findEdgeAlong(surrounding, embedded, e, s2);
         }
         CoEdge* c = getCorrespondingCoEdge(e, embedded);
+        bool placed;
         if (along) {
-            handleEmbeddedCoEdge_case2(surrounding, c, atFace, other, along);
+            placed = handleEmbeddedCoEdge_case2(surrounding, c, atFace, other, along);
         } else {
             // With both ends on the surrounding face, link in at the end
             // where its outer ring is open: at the other end it runs on
@@ -222,26 +265,43 @@ void Method_AdvancedSweep::handleEmbeddedFace(Face* surrounding, Face* embedded)
             if (firstAtFace && secondAtFace && ringContinuesAt(surrounding->getLoop(), atFace) &&
                 !ringContinuesAt(surrounding->getLoop(), other))
                 std::swap(atFace, other);
-            handleEmbeddedCoEdge_case3(surrounding, c, atFace);
+            placed = handleEmbeddedCoEdge_case3(surrounding, c, atFace);
         }
+        if (!placed) return HandOver::CaseFailed;
         dropAll(e);
         cursor = 0;
     }
+    return HandOver::Done;
+}
 
-    TraceLine(verbose) << "  -> REMOVE FACE " << address(embedded);
-    surroundingFaces.erase(std::remove(surroundingFaces.begin(), surroundingFaces.end(), embedded),
-                           surroundingFaces.end());
-    if (Shell* shell = embedded->getShell()) shell->removeFace(embedded);
-
-    if (checker) {
-        checker->setBuildingName((building ? building->getName() : std::string()) +
-                                 (ivWriter ? ivWriter->getLabel() : std::string()));
-        checker->checkBody(body);
+bool Method_AdvancedSweep::canHandOverEmbeddedEdges(Face* surrounding, Face* embedded) {
+    KeptBody trial;
+    Face* f = nullptr;
+    Face* g = nullptr;
+    {
+        // The copy shares the surfaces: the cases read points and links only.
+        CopyEntity copier;
+        copier.copySurfaces = false;
+        copier.apply(body);
+        if (copier.outputs.empty() || !copier.outputs.front()->isOfType(Body::classType)) return false;
+        trial.reset(static_cast<Body*>(copier.outputs.front()));
+        f = copier.copyFace(surrounding);
+        g = copier.copyFace(embedded);
     }
+    if (!f || !g) return false;
+    const bool wasTrial = trialOnly;
+    trialOnly = true;
+    const HandOver done = handOverEmbeddedEdges(f, g);
+    trialOnly = wasTrial;
+    if (done != HandOver::Done) return false;
+    // As the handling ends: the embedded face goes, and every ring it left
+    // must close.
+    if (Shell* shell = g->getShell()) shell->removeFace(g);
+    return ringsAreSound(trial.get());
 }
 
 void Method_AdvancedSweep::handleEmbeddedCoEdge_case1(CoEdge* c) {
-    const bool verbose = sweepSettings && sweepSettings->verbose;
+    const bool verbose = sweepSettings && sweepSettings->verbose && !trialOnly;
     TraceLine(verbose) << "  face contains edge : case 1";
     if (!c) return;
     CoEdge* p = c->getPartner();
@@ -272,13 +332,11 @@ void Method_AdvancedSweep::handleEmbeddedCoEdge_case1(CoEdge* c) {
     link(pBefore, pAfter);
 }
 
-void Method_AdvancedSweep::handleEmbeddedCoEdge_case2(Face* surrounding, CoEdge* c, Vertex* a, Vertex* o, Edge* x) {
-    const bool verbose = sweepSettings && sweepSettings->verbose;
+bool Method_AdvancedSweep::handleEmbeddedCoEdge_case2(Face* surrounding, CoEdge* c, Vertex* a, Vertex* o, Edge* x) {
+    const bool verbose = sweepSettings && sweepSettings->verbose && !trialOnly;
     TraceLine(verbose) << "  edges parallel : case 2";
-    if (!surrounding || !c || !x) return;
+    if (!surrounding || !c || !x) return false;
     Loop* const cLoop = c->getLoop();
-    CoEdge* const cPrevious = c->getPrevious();
-    CoEdge* const cNext = c->getNext();
     CoEdge* const pc = c->getPartner();
     CoEdge* const fx = getCorrespondingCoEdge(x, surrounding);
     CoEdge* const px = fx ? fx->getPartner() : nullptr;
@@ -300,7 +358,7 @@ void Method_AdvancedSweep::handleEmbeddedCoEdge_case2(Face* surrounding, CoEdge*
         beforePx = pxPrevious && touchesEdge(pxPrevious->getEdge(), a);
         if (!pxLoop || (!beforePx && !(pxNext && touchesEdge(pxNext->getEdge(), a)))) {
             KLOG_ERROR(case2Op, " no coEdge across the corresponding edge at the vertex ");
-            return;
+            return false;
         }
         TraceLine(verbose) << "  -> MOVE COEDGE " << address(c) << " TO LOOP " << address(pxLoop);
         // Adopted by its new loop before its old one lets go: the old loop's
@@ -308,7 +366,12 @@ void Method_AdvancedSweep::handleEmbeddedCoEdge_case2(Face* surrounding, CoEdge*
         pxLoop->addCoEdge(c);
         moved = true;
     }
+    // Read only now: a partner removed above from c's own ring may have
+    // been c's neighbour, and c may be left alone in it (and go with it).
+    CoEdge* const cPrevious = c->getPrevious() == c ? nullptr : c->getPrevious();
+    CoEdge* const cNext = c->getNext() == c ? nullptr : c->getNext();
     TraceLine(verbose) << "  -> REMOVE COEDGE " << address(c) << " FROM LOOP " << address(cLoop);
+    const EntityRef holdC(c);
     if (cLoop) cLoop->removeCoEdge(c);
     link(cPrevious, cNext);
     if (moved) {
@@ -329,16 +392,17 @@ void Method_AdvancedSweep::handleEmbeddedCoEdge_case2(Face* surrounding, CoEdge*
         x->setEnd(o);
     } else {
         KLOG_ERROR(case2Op, " correspondingEdge does not share the Vertex ");
-        return;
+        return false;
     }
     // The line follows the moved end, as every vertex move refits it.
     changeCurvePoints(x);
+    return true;
 }
 
-void Method_AdvancedSweep::handleEmbeddedCoEdge_case3(Face* surrounding, CoEdge* c, Vertex* a) {
-    const bool verbose = sweepSettings && sweepSettings->verbose;
+bool Method_AdvancedSweep::handleEmbeddedCoEdge_case3(Face* surrounding, CoEdge* c, Vertex* a) {
+    const bool verbose = sweepSettings && sweepSettings->verbose && !trialOnly;
     TraceLine(verbose) << "  no edge with same direction found : case 3";
-    if (!surrounding || !c) return;
+    if (!surrounding || !c) return false;
     CoEdge* const cPrevious = c->getPrevious();
     CoEdge* const cNext = c->getNext();
     Loop* const outer = surrounding->getLoop();
@@ -348,7 +412,7 @@ void Method_AdvancedSweep::handleEmbeddedCoEdge_case3(Face* surrounding, CoEdge*
     if (!before && after) before = after->getPrevious();
     if (!before && !after) {
         KLOG_ERROR(case3Op, " could not find prev nor next coEdge ");
-        return;
+        return false;
     }
     if (!after) after = before->getNext();
     TraceLine(verbose) << "  -> MOVE COEDGE " << address(c) << " TO LOOP " << address(outer);
@@ -358,6 +422,7 @@ void Method_AdvancedSweep::handleEmbeddedCoEdge_case3(Face* surrounding, CoEdge*
     link(cPrevious, cNext);
     link(before, c);
     link(c, after);
+    return true;
 }
 
 void Method_AdvancedSweep::writeEmbeddedFaceFiles(Face* surrounding, Face* embedded) {

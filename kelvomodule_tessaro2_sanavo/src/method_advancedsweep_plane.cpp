@@ -363,6 +363,7 @@ bool Method_AdvancedSweep::apply_SweepPlane() {
         ivWriter->setRound(static_cast<int>(round));
         ivWriter->suffix = suffix;
     };
+    SplitEdges splits;
     const SweepRoundsOfBuilding rounds = runRoundsUntilRepeat(
         [&](long) {
             if (verbose) {
@@ -371,9 +372,14 @@ bool Method_AdvancedSweep::apply_SweepPlane() {
                 endLine(std::cout);
             }
             std::unique_ptr<SweepPlaneDistanceStruct> chosen;
-            if (!selectSweepPlaneStruct(body, chosen)) return false;
+            if (!selectSweepPlaneStruct(body, chosen)) return SweepRound::None;
             Face* face = chosen->face;
+            // The driver keeps the body as the round found it.
+            building->beforeRoundEdit();
+            const std::uint64_t newest = newestEdgeSerial(body);
             sweepFaceIntoPlane(face, chosen->targetPlane);
+            splits.startRound();
+            splits.add(edgesMadeAfter(body, newest));
             sweptFaces.push_back(face);
             if (debugIV) {
                 startFile("_1(sweep)");
@@ -412,12 +418,13 @@ bool Method_AdvancedSweep::apply_SweepPlane() {
             }
             ++round;
             clearLists();
-            return true;
+            return splits.takenBack(merge.collapsedEdgeSerials) ? SweepRound::NothingLasting : SweepRound::Swept;
         },
         [this] { return hashBodyState(body); }, sweepRoundBackstop(), "Kelvo::Method_AdvancedSweep::apply_SweepPlane");
     if (verbose) traceSweepEnd("Plane", id, rounds);
     building->sweptRounds += rounds.sweptRounds;
-    return rounds.sweptRounds > 0;
+    // A round whose split the merge took back still moved a face.
+    return rounds.sweptRounds > 0 || rounds.stoppedAtNothingLasting;
 }
 
 } // namespace Kelvo

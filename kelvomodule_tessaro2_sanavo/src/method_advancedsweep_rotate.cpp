@@ -139,6 +139,7 @@ bool Method_AdvancedSweep::apply_SweepRotate() {
     if (!building || !body) return false;
     const bool verbose = sweepSettings && sweepSettings->verbose;
     const std::string id = getBuildingIdText(building);
+    SplitEdges splits;
     const SweepRoundsOfBuilding rounds = runRoundsUntilRepeat(
         [&](long i) {
             if (verbose) {
@@ -146,22 +147,29 @@ bool Method_AdvancedSweep::apply_SweepRotate() {
                 endLine(std::cout);
             }
             std::unique_ptr<SweepRotateDistanceStruct> chosen;
-            if (!selectSweepRotateStruct(body, chosen)) return false;
+            if (!selectSweepRotateStruct(body, chosen)) return SweepRound::None;
+            // The driver keeps the body as the round found it.
+            building->beforeRoundEdit();
+            const std::uint64_t newest = newestEdgeSerial(body);
             sweepFaceIntoPlane(chosen->face, chosen->targetPlane);
+            splits.startRound();
+            splits.add(edgesMadeAfter(body, newest));
             splitAfterSweep(chosen->face);
-            Method_Merge(building, settings, ivWriter).apply();
+            Method_Merge merge(building, settings, ivWriter);
+            merge.apply();
             // The merge may have collapsed the whole body.
             body = building->getWorkingBody();
             if (body && sweepSettings && sweepSettings->writeDebugIV && ivWriter) {
                 ivWriter->setRound(static_cast<int>(i));
                 ivWriter->writeIVObject(building);
             }
-            return true;
+            return splits.takenBack(merge.collapsedEdgeSerials) ? SweepRound::NothingLasting : SweepRound::Swept;
         },
         [this] { return hashBodyState(body); }, sweepRoundBackstop(), "Kelvo::Method_AdvancedSweep::apply_SweepRotate");
     if (verbose) traceSweepEnd("Rotate", id, rounds);
     building->sweptRounds += rounds.sweptRounds;
-    return rounds.sweptRounds > 0;
+    // A round whose split the merge took back still moved a face.
+    return rounds.sweptRounds > 0 || rounds.stoppedAtNothingLasting;
 }
 
 } // namespace Kelvo

@@ -304,6 +304,25 @@ bool Method_AdvancedSweep::isCutThroughFace(const Face* face, const Edge* edge, 
 // ---------------------------------------------------------------------------
 // The splits.
 
+namespace {
+
+// The polygon of one piece of a planned cut: `start`, then the starts of
+// the ring's co-edges from `from` to `to`, each vertex once, as the loop of
+// that piece will list them.
+PolygonNs* polygonOfRing(Vertex* start, CoEdge* from, CoEdge* to) {
+    VertexList vertices{start};
+    std::unordered_set<const Vertex*> listed{start};
+    walkLinks(
+        from, [to](CoEdge* c) { return c == to ? nullptr : c->getNext(); },
+        [&](CoEdge* c) {
+            Vertex* v = c->getStartVertex();
+            if (v && listed.insert(v).second) vertices.push_back(v);
+        });
+    return createPolygonFromVertices(vertices);
+}
+
+} // namespace
+
 void Method_AdvancedSweep::splitEdge(Edge* edge, Vertex* vertex) {
     const CoEdgeList coEdges = getAllCoEdgesForEdge(edge);
     if (coEdges.size() == 1) {
@@ -348,30 +367,38 @@ std::pair<Face*, Face*> Method_AdvancedSweep::splitFace(Face* face, Vertex* firs
     const RingCut cut = planRingCut(face, first, second, KELVO_SOURCE, kSplitFace);
     if (cut.fault != RingCut::Fault::None) return none;
 
+    // Each hole goes to the piece that holds it, decided before the cut: a
+    // hole that fits neither would leave the body with its ring, so the
+    // cut is refused.
     const LoopList holes = getInnerLoopsForFace(face);
+    std::vector<int> pieceOf(holes.size(), 0);
+    if (!holes.empty()) {
+        const EntityRef polygon1(polygonOfRing(first, cut.outQ, cut.inP));
+        const EntityRef polygon2(polygonOfRing(second, cut.outP, cut.inQ));
+        for (std::size_t i = 0; i < holes.size(); ++i) {
+            const EntityRef polygon(createPolygonFromLoop(holes[i]));
+            Polygon* inner = static_cast<Polygon*>(polygon.get());
+            if (isPolygonBInPolygonA(static_cast<Polygon*>(polygon1.get()), inner))
+                pieceOf[i] = 1;
+            else if (isPolygonBInPolygonA(static_cast<Polygon*>(polygon2.get()), inner))
+                pieceOf[i] = 2;
+            else {
+                KLOG_ERROR(kSplitFace, " inner loop is not in one of the new loops ");
+                return none;
+            }
+        }
+    }
     const auto [c1, c2] = cutRing(cut, first, second);
     Loop* loop1 = new Loop(c1);
     Loop* loop2 = new Loop(c2);
     if (!holes.empty()) {
-        EntityRef polygon1(createPolygonFromLoop(loop1));
-        EntityRef polygon2(createPolygonFromLoop(loop2));
         // The old face keeps its chain to the holes only until it dies.
         face->getLoop()->setNext(nullptr);
         for (Loop* hole : holes) hole->setNext(nullptr);
-        Loop* tail1 = loop1;
-        Loop* tail2 = loop2;
-        for (Loop* hole : holes) {
-            EntityRef polygon(createPolygonFromLoop(hole));
-            Polygon* inner = static_cast<Polygon*>(polygon.get());
-            if (isPolygonBInPolygonA(static_cast<Polygon*>(polygon1.get()), inner)) {
-                tail1->setNext(hole);
-                tail1 = hole;
-            } else if (isPolygonBInPolygonA(static_cast<Polygon*>(polygon2.get()), inner)) {
-                tail2->setNext(hole);
-                tail2 = hole;
-            } else {
-                KLOG_ERROR(kSplitFace, " inner loop is not in one of the new loops ");
-            }
+        Loop* tail[] = {nullptr, loop1, loop2};
+        for (std::size_t i = 0; i < holes.size(); ++i) {
+            tail[pieceOf[i]]->setNext(holes[i]);
+            tail[pieceOf[i]] = holes[i];
         }
     }
     // Both pieces share the face's plane object: a later edit of either

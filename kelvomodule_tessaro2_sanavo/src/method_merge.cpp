@@ -279,6 +279,7 @@ bool Method_Merge::canEdgeBeCollapsed(Body* b) {
                 for (std::size_t i = 0; next && goes(next) && i <= going.size(); ++i) next = next->getNext();
                 if (next && goes(next)) next = nullptr;
                 keep(collapsedEdgeVertices, deepCopy_Vertex(edge->getStart()));
+                collapsedEdgeSerials.push_back(edge->getCreationSerial());
                 collapseEdge(edge, pointOf(edge->getStart()));
                 result = true;
             }
@@ -405,6 +406,42 @@ void Method_Merge::collapseBodyNow() {
     if (building) building->setWorkingBody(nullptr);
 }
 
+namespace {
+
+// Every co-edge of the face has a partner: no edge of it is free.
+bool everyCoEdgePartnered(const Face* face) {
+    bool all = true;
+    walkFaceLoops(face, [&all](const Loop* loop) {
+        walkLoopRing(loop, [&all](const CoEdge* c) {
+            if (!c->getPartner()) all = false;
+        });
+    });
+    return all;
+}
+
+} // namespace
+
+Face* Method_Merge::pairedFace(Face* face) {
+    const FaceList neighbours = getNeighbourFaces(face);
+    if (neighbours.size() != 1) return nullptr;
+    Face* neighbour = neighbours.front();
+    if (neighbour == face) return face;
+    // A wall that only touches the roof must not take the roof along: the
+    // roof has other neighbours.
+    const FaceList back = getNeighbourFaces(neighbour);
+    if (back.size() != 1 || back.front() != face) return nullptr;
+    // Two faces that share only some edges (a quad cut into two triangles,
+    // a roof of two slopes) are a surface, not a fold: only faces glued to
+    // each other along all their edges pair.
+    return everyCoEdgePartnered(face) && everyCoEdgePartnered(neighbour) ? neighbour : nullptr;
+}
+
+bool Method_Merge::isDegenerateBody(const Body* b) {
+    for (Face* face : getAllFacesForBody(b))
+        if (!pairedFace(face)) return false;
+    return true;
+}
+
 bool Method_Merge::collapseBody() {
     if (!body) return false;
     if (getAllFacesForBody(body).empty()) {
@@ -416,9 +453,8 @@ bool Method_Merge::collapseBody() {
     std::unordered_set<const Face*> gone;
     for (Face* face : getAllFacesForBody(body)) {
         if (gone.count(face)) continue;
-        const FaceList neighbours = getNeighbourFaces(face);
-        if (neighbours.size() != 1) continue;
-        Face* neighbour = neighbours.front();
+        Face* neighbour = pairedFace(face);
+        if (!neighbour) continue;
         trace() << "  BODY COLLAPSE : ";
         endLine(trace());
         trace() << "   REMOVE FACE " << at(face);

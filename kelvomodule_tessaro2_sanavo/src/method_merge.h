@@ -7,6 +7,7 @@
 
 #include "brepobject_navigate.h"
 
+#include <cstdint>
 #include <iosfwd>
 #include <vector>
 
@@ -53,9 +54,17 @@ public:
     // partners on one new edge. Always true.
     // Invalidates: the face and its loops, the two old edges of a sliver.
     bool collapseFace(Face* face);
-    // Faces that only pair with one other face go with it; a body left
-    // without faces goes from the building. True when anything went.
+    // Two faces each of which is the other's only neighbour, glued to each
+    // other along all their edges, go together; a face that is its own only
+    // neighbour goes alone; a body left without faces goes from the
+    // building. True when anything went.
     bool collapseBody();
+    // The face that `face` pairs with as collapseBody asks (itself when it
+    // is its own only neighbour); null when it pairs with none.
+    static Face* pairedFace(Face* face);
+    // Every face pairs with one other alone (or the body has no face):
+    // collapseBody takes the whole body.
+    static bool isDegenerateBody(const Body* body);
     // Merges coplanar neighbour faces; true when a merge changed the body.
     bool mergeNeighbourFaces(Body* body);
     // True when the angle between the planes' normals is at most `tolerance`
@@ -100,6 +109,9 @@ public:
     EdgeList collapsedFaceEdges;
     EdgeList mergedEdgeCopies;
     FaceList mergedFaceCopies;
+    // The creation serials of the edges collapsed by canEdgeBeCollapsed:
+    // the sweeps ask whether their own splits were taken back.
+    std::vector<std::uint64_t> collapsedEdgeSerials;
     int round = -1;
 
 private:

@@ -38,6 +38,90 @@ void SanavoBuilding::setWorkingBody(Body* body) {
     Body* old = workingBody;
     workingBody = body;
     if (old) old->unref();
+    // Whoever sets a body has edited the building.
+    current.reset(nullptr);
+}
+
+void KeptBody::reset(Body* b) {
+    if (b) b->ref();
+    Body* old = body;
+    body = b;
+    if (old) old->unref();
+}
+
+Body* SanavoBuilding::currentCopy() {
+    if (!current.get() && workingBody) current.reset(copyBodyWithSurfaces(workingBody));
+    return current.get();
+}
+
+void SanavoBuilding::checkPassed() {
+    checkedKnown = true;
+    checkedFeatureCount = features.size();
+    checkedOriginalCount = originalBodies.size();
+    // Unedited, the working body is a copy of the original body, which no
+    // method edits: that body serves without a copy.
+    if (!edited && originalBodies.size() == 1 && originalBodies.front()) {
+        checked.reset(originalBodies.front());
+        checkedCopyDue = false;
+        return;
+    }
+    checked.reset(current.get());
+    checkedCopyDue = !checked.get();
+}
+
+void SanavoBuilding::startRound() {
+    // A kept body that equals the working body serves without a copy.
+    roundStart.reset(current.get());
+    roundStartDue = !roundStart.get();
+}
+
+void SanavoBuilding::beforeRoundEdit() {
+    if (!roundStartDue) return;
+    // The driver has handed the body to the sweep: no kept body equals it
+    // any more, so this copy is taken from the working body itself.
+    roundStart.reset(workingBody ? copyBodyWithSurfaces(workingBody) : nullptr);
+    roundStartDue = false;
+}
+
+void SanavoBuilding::beforeEdit() {
+    edited = true;
+    if (checkedCopyDue) {
+        checked.reset(currentCopy());
+        checkedCopyDue = false;
+    }
+    beforeLastEdit.reset(current.get());
+    current.reset(nullptr);
+}
+
+void SanavoBuilding::bodyUnchanged() {
+    // A copy the round took before its first edit equals the body too.
+    current.reset(beforeLastEdit.get() ? beforeLastEdit.get() : getRoundStart());
+}
+
+bool SanavoBuilding::restoreChecked(std::vector<HalvorFeature*>& released) {
+    if (!checkedKnown) return false;
+    // No copy due means none was needed: the body was not edited since.
+    if (!checkedCopyDue) {
+        Body* kept = checked.get();
+        setWorkingBody(kept ? copyBodyWithSurfaces(kept) : nullptr);
+        current.reset(kept);
+    }
+    if (features.size() > checkedFeatureCount) {
+        released.insert(released.end(), features.begin() + static_cast<std::ptrdiff_t>(checkedFeatureCount),
+                        features.end());
+        features.resize(checkedFeatureCount);
+    }
+    if (originalBodies.size() > checkedOriginalCount) originalBodies.resize(checkedOriginalCount);
+    removed = false;
+    return true;
+}
+
+bool SanavoBuilding::restoreRoundStart() {
+    Body* kept = getRoundStart();
+    if (!kept) return false;
+    setWorkingBody(copyBodyWithSurfaces(kept));
+    current.reset(kept);
+    return true;
 }
 
 namespace {

@@ -11,13 +11,17 @@
 #include "ivobjectwriter.h"
 #include "kelvoface.h"
 #include "kelvolog.h"
+#include "method_merge.h"
 #include "sanavobuilding.h"
+#include "sweeprounds.h"
 #include "trackchanges.h"
 #include "tsmeshsurfacens.h"
 #include "writestepocc.h"
 #include "writetoinventor.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <exception>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -53,6 +57,17 @@ void heading(const std::string& text) {
     line(text);
 }
 
+// The text of the exception being handled.
+std::string currentExceptionText() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "an unknown exception";
+    }
+}
+
 // Moves each distinct face plane once (faces may share one), so the faces
 // stay on their moved vertices; its axes stay as they are.
 void translateFacePlanes(Body* body, const Vector3d& by) {
@@ -80,40 +95,8 @@ void translateFacePlanes(Body* body, const Vector3d& by) {
 
 } // namespace
 
-SweepRounds runSweepRounds(bool useRotate, bool usePlane, const std::function<bool()>& rotateRound,
-                           const std::function<bool()>& planeRound, long maxRounds) {
-    SweepRounds result;
-    bool rotate = useRotate;
-    bool plane = usePlane;
-    bool changed = false;
-    auto round = [&](const std::function<bool()>& run) {
-        if (result.rounds >= maxRounds) {
-            result.stoppedAtBackstop = true;
-            return false;
-        }
-        ++result.rounds;
-        if (run()) changed = true;
-        return true;
-    };
-    while (rotate || plane) {
-        if (rotate) {
-            if (!round(rotateRound)) break;
-            if (changed) {
-                changed = false;
-                plane = usePlane;
-            }
-        }
-        if (plane && !round(planeRound)) break;
-        if (!changed) break;
-        changed = false;
-        rotate = useRotate;
-        plane = false;
-    }
-    return result;
-}
-
-long sweepRoundLimit(std::size_t largestFaceCount) {
-    return std::max<long>(1000, 100 * static_cast<long>(largestFaceCount));
+long sweepRoundLimit(std::size_t faceCount) {
+    return std::max<long>(1000, 100 * static_cast<long>(faceCount));
 }
 
 SanavoClass::SanavoClass()
@@ -140,7 +123,6 @@ void SanavoClass::releaseRunState() {
     finalBodies.clear();
     for (Body* b : originalBodies) b->unref();
     originalBodies.clear();
-    largestFaceCount = 0;
 }
 
 HealResult* SanavoClass::findHealResult(const HalvorFeature* feature) const {
@@ -232,7 +214,6 @@ void SanavoClass::buildBuildings() {
         building->ref();
         buildings.push_back(building);
         trackings.push_back(std::move(changes));
-        largestFaceCount = std::max<std::size_t>(largestFaceCount, getAllFacesForBody(body).size());
     }
 }
 
@@ -244,24 +225,79 @@ void SanavoClass::checkOriginalBodies() {
         integrityChecker->setBuildingName(b->getName());
         if (integrityChecker->checkBody(b->getWorkingBody())) {
             b->setValid(true);
+            b->checkPassed();
             if (verbose) line("  -> OK");
         } else {
             line("   Original building is NOT valid!!");
             b->setValid(false);
+            // No method of its own edits it, but the union may join it to
+            // another: a failure there gives it back as it came.
+            b->checkPassed();
         }
     }
     line("CHECK INTEGRITY OF ORIGINAL BODIES END");
 }
 
-void SanavoClass::checkBuilding(SanavoBuilding* b, bool verbose) {
+void SanavoClass::checkBuilding(SanavoBuilding* b, bool verbose, const char* step) {
     if (verbose) std::cout << " CHECK FOR BUILDING " << b->getName();
     integrityChecker->setBuildingName(b->getName());
-    if (b->isValid() && !integrityChecker->checkBody(b->getWorkingBody())) {
-        b->setValid(false);
-        line("   Final building is NOT valid !!");
+    if (!b->isValid()) {
+        // Invalid from the start: left as it came, unchecked.
+        if (verbose) line("  -> OK");
         return;
     }
-    if (verbose) line("  -> OK");
+    if (integrityChecker->checkBody(b->getWorkingBody())) {
+        b->checkPassed();
+        if (verbose) line("  -> OK");
+        return;
+    }
+    line("   Final building is NOT valid !!");
+    // A valid building passed the first check at least: what a method broke
+    // since goes, and the body that passed comes back.
+    if (!b->hasCheckedState()) {
+        b->setValid(false);
+        return;
+    }
+    KLOG_WARNING(kRun, "building " << escapeControlCharacters(b->getName()) << " is not valid " << step
+                                   << "; its body of the last check it passed comes back");
+    restoreBuilding(b);
+}
+
+void SanavoClass::restoreBuilding(SanavoBuilding* b) {
+    std::vector<HalvorFeature*> released;
+    if (!b->restoreChecked(released)) return;
+    b->setRestored();
+    // Buildings the union joined to this one since come back on their own.
+    const std::unordered_set<const HalvorFeature*> gone(released.begin(), released.end());
+    for (SanavoBuilding* other : buildings) {
+        if (other == b || !other->isRemoved() || other->features.empty() || !gone.count(other->features.front()))
+            continue;
+        std::vector<HalvorFeature*> none;
+        if (other->restoreChecked(none)) other->setRestored();
+    }
+}
+
+bool SanavoClass::runGuarded(SanavoBuilding* b, const char* step, const std::function<void()>& method) {
+    try {
+        method();
+        return true;
+    } catch (...) {
+        KLOG_ERROR(kRun, step << " of building " << escapeControlCharacters(b->getName()) << " failed ("
+                              << escapeControlCharacters(currentExceptionText())
+                              << "); its body of the last check it passed comes back");
+    }
+    restoreBuilding(b);
+    return false;
+}
+
+bool SanavoClass::runStep(const char* step, const std::function<void()>& method) {
+    try {
+        method();
+        return true;
+    } catch (...) {
+        KLOG_ERROR(kRun, step << " failed (" << escapeControlCharacters(currentExceptionText()) << ")");
+    }
+    return false;
 }
 
 void SanavoClass::runPlanarity(IVObjectWriter& writer) {
@@ -269,9 +305,10 @@ void SanavoClass::runPlanarity(IVObjectWriter& writer) {
     if (intermediate) writer.appendTag("p");
     heading("MAKE BUILDINGS PLANAR ");
     for (SanavoBuilding* b : buildings) {
-        if (!b->isActive()) continue;
+        if (!b->takesMethods()) continue;
         if (generalSettings().verbose) line(" MAKE BUILDING " + b->getName() + " PLANAR ");
-        methods.planarity(b, settings, &writer);
+        b->beforeEdit();
+        runGuarded(b, "planarity", [&] { methods.planarity(b, settings, &writer); });
     }
     removeBuildingsWithoutBody();
     if (intermediate) writer.writeIVObjectForAllBuildings(this);
@@ -282,49 +319,143 @@ void SanavoClass::runMerge(IVObjectWriter& writer) {
     heading("USE MERGE ALGORITHM ");
     if (intermediate) writer.appendTag("m");
     for (SanavoBuilding* b : buildings) {
-        if (!b->isActive()) continue;
+        if (!b->takesMethods()) continue;
         if (generalSettings().verbose) line(" USE MERGE FOR BUILDING " + b->getName());
-        methods.merge(b, settings, &writer);
+        b->beforeEdit();
+        runGuarded(b, "merge", [&] { methods.merge(b, settings, &writer); });
     }
     removeBuildingsWithoutBody();
     if (intermediate) writer.writeIVObjectForAllBuildings(this);
     line("USE MERGE ALGORITHM END ");
 }
 
-bool SanavoClass::runSweepRound(IVObjectWriter& writer, bool rotate) {
+// One building in the sweep rounds of a pass: where its rounds stand, the
+// states its body had after them, and its own backstop.
+struct SanavoClass::BuildingRounds {
+    SanavoBuilding* building;
+    SweepLoop loop;
+    // Before its first round and after each that changed it.
+    std::unordered_set<std::uint64_t> states;
+    std::uint64_t lastState = 0;
+    long changingRounds = 0;
+    long limit = 0;
+};
+
+bool SanavoClass::collapsedBy(const BuildingRounds* r, bool changed) const {
+    const SanavoBuilding* b = r->building;
+    const Body* after = b->getWorkingBody();
+    const Body* before = b->getRoundStart();
+    const double tolerance = std::max(settings->advancedSweepSettings->planarityTolerance, 1e-6);
+    // Gone: only a body of faces that paired with each other alone may go.
+    if (!after) return !before || !Method_Merge::isDegenerateBody(before);
+    // Folded flat, when it was not flat before (a terrain surface is).
+    return changed && isFlatBody(after, tolerance) && (!before || !isFlatBody(before, tolerance));
+}
+
+void SanavoClass::runSweepRound(IVObjectWriter& writer, bool rotate, const std::vector<BuildingRounds*>& taking) {
     const bool intermediate = exportSettings().writeIntermediateIV;
+    const char* const step = rotate ? "sweep rotate" : "sweep plane";
     heading(rotate ? "USE SWEEP ROTATE ALGORITHM " : "USE SWEEP PLANE ALGORITHM ");
     if (intermediate) writer.appendTag(rotate ? "r" : "s");
-    bool changed = false;
-    for (SanavoBuilding* b : buildings) {
-        if (!b->isActive()) continue;
+    std::vector<SanavoBuilding*> changedBuildings;
+    for (BuildingRounds* r : taking) {
+        SanavoBuilding* b = r->building;
         if (generalSettings().verbose) line(" SWEEP BUILDING " + b->getName());
-        if ((rotate ? methods.sweepRotate : methods.sweepPlane)(b, settings, &writer)) changed = true;
+        b->startRound();
+        b->beforeEdit();
+        bool changed = false;
+        if (!runGuarded(b, step, [&] {
+                changed = (rotate ? methods.sweepRotate : methods.sweepPlane)(b, settings, &writer);
+            })) {
+            r->loop.leave();
+            continue;
+        }
+        if (collapsedBy(r, changed)) {
+            r->loop.leave();
+            if (b->restoreRoundStart()) {
+                KLOG_WARNING(kRun, "the " << step << " round collapsed building "
+                                          << escapeControlCharacters(b->getName())
+                                          << "; its body before the round comes back and it leaves the sweep rounds");
+                continue;
+            }
+            // A sweep that did not say it would edit: the last check's body.
+            KLOG_WARNING(kRun, "the " << step << " round collapsed building " << escapeControlCharacters(b->getName())
+                                      << "; its body of the last check it passed comes back");
+            restoreBuilding(b);
+            continue;
+        }
+        if (!b->getWorkingBody()) {
+            // Faces that only paired with each other: the body may go.
+            r->loop.leave();
+            continue;
+        }
+        if (!changed) {
+            b->bodyUnchanged();
+            r->loop.roundDone(false);
+            continue;
+        }
+        const std::uint64_t state = hashBodyState(b->getWorkingBody());
+        if (state == r->lastState) {
+            // What the round did, it took back.
+            b->bodyUnchanged();
+            r->loop.roundDone(false);
+            continue;
+        }
+        r->lastState = state;
+        changedBuildings.push_back(b);
+        if (!r->states.insert(state).second) {
+            KLOG_WARNING(kRun, "building " << escapeControlCharacters(b->getName())
+                                           << " came back to an earlier state of its sweep rounds; it leaves them");
+            r->loop.leave();
+        } else if (++r->changingRounds >= r->limit) {
+            KLOG_WARNING(kRun, "sweep rounds of building " << escapeControlCharacters(b->getName()) << " stopped after "
+                                                           << r->changingRounds << " rounds, each changing it");
+            r->loop.leave();
+        } else {
+            r->loop.roundDone(true);
+        }
     }
     removeBuildingsWithoutBody();
-    if (intermediate && changed) {
+    // Each file shows a building after a round that changed it; its name
+    // carries the letters of the rounds so far, which are its own.
+    if (intermediate && !changedBuildings.empty()) {
         writer.setRound(-1);
         writer.setStep(-1);
-        writer.writeIVObjectForAllBuildings(this);
+        for (SanavoBuilding* b : changedBuildings)
+            if (b->isPresent()) writer.writeIVObject(b);
     }
     line(rotate ? "USE SWEEP ROTATE ALGORITHM END" : "USE SWEEP PLANE ALGORITHM END");
-    return changed;
 }
 
 void SanavoClass::runSweeps(IVObjectWriter& writer) {
     const SanavoSettings_AdvancedSweep& a = *settings->advancedSweepSettings;
-    const long limit = sweepRoundLimit(largestFaceCount);
-    const SweepRounds rounds = runSweepRounds(
-        a.useSweepRotate, a.useSweepPlane, [&] { return runSweepRound(writer, true); },
-        [&] { return runSweepRound(writer, false); }, limit);
-    if (rounds.stoppedAtBackstop)
-        KLOG_WARNING(kRun, "sweep rounds stopped after " << rounds.rounds << " rounds, each changing the buildings");
+    if (!a.useSweepRotate && !a.useSweepPlane) return;
+    // Each building follows its own rounds: one that has settled is not
+    // pulled into the rounds another still needs.
+    std::vector<BuildingRounds> rounds;
+    for (SanavoBuilding* b : buildings) {
+        if (!b->takesMethods() || !b->getWorkingBody()) continue;
+        const std::uint64_t state = hashBodyState(b->getWorkingBody());
+        rounds.push_back({b, SweepLoop(a.useSweepRotate, a.useSweepPlane), {state}, state, 0,
+                          sweepRoundLimit(getAllFacesForBody(b->getWorkingBody()).size())});
+    }
+    for (bool any = true; any;) {
+        any = false;
+        for (const SweepLoop::Kind kind : {SweepLoop::Kind::Rotate, SweepLoop::Kind::Plane}) {
+            std::vector<BuildingRounds*> taking;
+            for (BuildingRounds& r : rounds)
+                if (r.building->takesMethods() && r.loop.next() == kind) taking.push_back(&r);
+            if (taking.empty()) continue;
+            any = true;
+            runSweepRound(writer, kind == SweepLoop::Kind::Rotate, taking);
+        }
+    }
 }
 
-void SanavoClass::checkPresentBuildings(const char* head, const char* end) {
+void SanavoClass::checkPresentBuildings(const char* head, const char* end, const char* step) {
     heading(head);
     for (SanavoBuilding* b : buildings)
-        if (b->isPresent()) checkBuilding(b, generalSettings().verbose);
+        if (b->isPresent()) checkBuilding(b, generalSettings().verbose, step);
     line(end);
 }
 
@@ -336,11 +467,19 @@ void SanavoClass::runUnion(IVObjectWriter& writer) {
         writer.setStep(-1);
         writer.appendTag("b");
     }
-    methods.unite(this, settings, &writer);
+    for (SanavoBuilding* b : buildings)
+        if (b->isPresent()) b->beforeEdit();
+    if (!runStep("union", [&] { methods.unite(this, settings, &writer); })) {
+        KLOG_ERROR(kRun, "every building gets its body of the last check it passed back");
+        for (SanavoBuilding* b : buildings)
+            if (b->hasCheckedState()) restoreBuilding(b);
+    }
     for (SanavoBuilding* b : buildings) {
-        if (!b->isPresent() || !b->getWorkingBody()) continue;
-        removeSpikesFromBody(b->getWorkingBody());
-        methods.fixHole(this, settings, &writer, b->getWorkingBody());
+        if (!b->isPresent() || b->isRestored() || !b->getWorkingBody()) continue;
+        runGuarded(b, "fix hole", [&] {
+            removeSpikesFromBody(b->getWorkingBody());
+            methods.fixHole(this, settings, &writer, b->getWorkingBody());
+        });
     }
     if (intermediate) writer.writeIVObjectForAllBuildings(this);
     line("USE BOOLEAN ALGORITHM END ");
@@ -352,7 +491,7 @@ void SanavoClass::runUnion(IVObjectWriter& writer) {
         checker.ignoreDegeneracies = true;
         checker.checkFaceGeometry = false;
         checker.allowMissingPartner = false;
-        checkBuilding(b, generalSettings().verbose);
+        checkBuilding(b, generalSettings().verbose, "after the union");
         checker.checkFaceGeometry = true;
         checker.ignoreDegeneracies = false;
     }
@@ -373,7 +512,7 @@ void SanavoClass::compare(const char* dashes, const char* startText, const char*
     line(dashes);
     line(startText);
     line(dashes);
-    methods.compareBodies(buildings, settings->generalSettings);
+    runStep("comparison", [&] { methods.compareBodies(buildings, settings->generalSettings); });
     line(dashes);
     line(endText);
     line(dashes);
@@ -393,19 +532,19 @@ void SanavoClass::writeOutputFiles() {
     const SanavoSettings_Export& e = exportSettings();
     if (e.writeMesh) {
         line("WRITE MESH START");
-        methods.writeMesh(this);
+        runStep("mesh file", [&] { methods.writeMesh(this); });
         line("WRITE MESH END");
     }
     if (e.writeIV) {
         line("WRITE IV START");
-        methods.writeStartIV(this);
-        methods.writeEndIV(this);
+        runStep("Inventor file of the bodies before", [&] { methods.writeStartIV(this); });
+        runStep("Inventor file of the bodies after", [&] { methods.writeEndIV(this); });
         line("WRITE IV END");
     }
     if (e.writeStep) {
         line("WRITE STEP START");
-        methods.writeStartStep(this, e.onlyValidBuildings);
-        methods.writeEndStep(this, e.onlyValidBuildings);
+        runStep("STEP file of the bodies before", [&] { methods.writeStartStep(this, e.onlyValidBuildings); });
+        runStep("STEP file of the bodies after", [&] { methods.writeEndStep(this, e.onlyValidBuildings); });
         line("WRITE STEP END");
     }
 }
@@ -560,16 +699,19 @@ int SanavoClass::startSanavoMethod() {
         if (!b->isPresent()) continue;
         checker.ignoreDegeneracies = true;
         checker.checkFaceGeometry = true;
-        checkBuilding(b, g.verbose);
+        checkBuilding(b, g.verbose, "after merge and sweep");
         checker.ignoreDegeneracies = false;
     }
     line("CHECK INTEGRITY AFTER MERGE AND SWEEP END");
 
     if (settings->boolSettings->useUnion) runUnion(writer);
 
+    // Checked before they are listed: a building that fails gets the body
+    // of its last passed check back, and that one is listed.
+    checkPresentBuildings("CHECK INTEGRITY OF FINAL BODIES ", "CHECK INTEGRITY OF FINAL BODIES END",
+                          "at the end of the run");
     for (SanavoBuilding* b : buildings)
         if (b->isPresent()) addFinalBody(b->getWorkingBody());
-    checkPresentBuildings("CHECK INTEGRITY OF FINAL BODIES ", "CHECK INTEGRITY OF FINAL BODIES END");
     compare("-------------------------------------------------------",
             "-- COMPARISON BETWEEN ORIGINAL AND FINAL BODIES START --",
             "-- COMPARISON BETWEEN ORIGINAL AND FINAL BODIES END ----");

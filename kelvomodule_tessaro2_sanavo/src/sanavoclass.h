@@ -25,24 +25,9 @@ class HalvorFeature;
 class SanavoBuilding;
 class TrackChanges;
 
-// How the rotate/plane round loop ended.
-struct SweepRounds {
-    int rounds = 0;
-    bool stoppedAtBackstop = false;
-};
-
-// The alternating sweep rounds: a rotate round (when `useRotate`) and a
-// plane round (when `usePlane`); afterwards a rotate round follows only a
-// plane round that changed something and a plane round only a rotate round
-// that changed something. Each round returns whether it changed anything. At
-// most `maxRounds` rounds run, so a round that always reports a change
-// cannot hang the run.
-SweepRounds runSweepRounds(bool useRotate, bool usePlane, const std::function<bool()>& rotateRound,
-                           const std::function<bool()>& planeRound, long maxRounds);
-
-// The backstop of the round loop: max(1000, 100 x the largest initial face
-// count of a building).
-long sweepRoundLimit(std::size_t largestFaceCount);
+// The backstop of a building's sweep rounds: max(1000, 100 x its face
+// count).
+long sweepRoundLimit(std::size_t faceCount);
 
 // The repair object.
 // Owns: its per-run state (one reference of each original and final body,
@@ -137,14 +122,31 @@ private:
     SanavoSettings_Export& exportSettings() const { return *settings->exportSettings; }
     SanavoSettings_General& generalSettings() const { return *settings->generalSettings; }
 
+    struct BuildingRounds;
+
     void buildBuildings();
     void checkOriginalBodies();
-    void checkBuilding(SanavoBuilding* building, bool verbose);
-    void checkPresentBuildings(const char* heading, const char* endLine);
+    // `step` names the check in the WARNING of a building that fails it.
+    void checkBuilding(SanavoBuilding* building, bool verbose, const char* step);
+    void checkPresentBuildings(const char* heading, const char* endLine, const char* step);
+    // Runs one method on the building; an exception (ERROR naming the
+    // building and `step`) brings back the body of its last passed check.
+    // False when it threw.
+    bool runGuarded(SanavoBuilding* building, const char* step, const std::function<void()>& method);
+    // A step of the whole run (the union, the comparison, an output file):
+    // an exception ends it with an ERROR naming it, and the run goes on.
+    // False when it threw.
+    bool runStep(const char* step, const std::function<void()>& method);
+    // The building's last passed check comes back, with the buildings the
+    // union joined to it since; it takes no further method of its own.
+    void restoreBuilding(SanavoBuilding* building);
     void runPlanarity(IVObjectWriter& writer);
     void runMerge(IVObjectWriter& writer);
     void runSweeps(IVObjectWriter& writer);
-    bool runSweepRound(IVObjectWriter& writer, bool rotate);
+    void runSweepRound(IVObjectWriter& writer, bool rotate, const std::vector<BuildingRounds*>& taking);
+    // The round left the building without body, or folded it flat, and it
+    // was neither of faces pairing only with each other nor flat before.
+    bool collapsedBy(const BuildingRounds* rounds, bool changed) const;
     void runUnion(IVObjectWriter& writer);
     void compare(const char* dashes, const char* startText, const char* endText);
     void moveBack();
@@ -162,7 +164,6 @@ private:
     std::unordered_map<const HalvorFeature*, HealResultEntry> healResults;
     std::unordered_map<const HealResult*, const HalvorFeature*> healResultKeys;
     std::vector<std::unique_ptr<TrackChanges>> trackings;
-    std::size_t largestFaceCount = 0;
 };
 
 } // namespace Kelvo

@@ -19,7 +19,9 @@ class SanavoSettings_General;
 // Refers to: nothing; each entry is a plain function.
 struct RepairMethods {
     using BuildingMethod = std::function<void(SanavoBuilding*, SanavoSettings*, IVObjectWriter*)>;
-    // True when the round changed the building.
+    // True when the round changed the building. Before its first edit it
+    // calls SanavoBuilding::beforeRoundEdit, so that a round that collapses
+    // a sound body can be undone.
     using SweepMethod = std::function<bool(SanavoBuilding*, SanavoSettings*, IVObjectWriter*)>;
 
     BuildingMethod planarity;  // Method_AdvancedSweep::applyPlanarity

@@ -2,26 +2,30 @@
 #include "sweeprounds.h"
 
 #include "brepobject_navigate.h"
+#include "fittoplane.h"
 #include "kelvolog.h"
 #include "sweepgeometry.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace Kelvo {
 
 namespace {
 
-// FNV-1a over 64-bit words.
+// A 64-bit word at a time, each mixed as splitmix64 finishes its output.
 class StateHash {
 public:
     void add(std::uint64_t word) {
-        for (int i = 0; i < 8; ++i) {
-            value ^= (word >> (8 * i)) & 0xffu;
-            value *= 1099511628211ull;
-        }
+        value = (value ^ word) * 0xbf58476d1ce4e5b9ull;
+        value ^= value >> 31;
+        value *= 0x94d049bb133111ebull;
+        value ^= value >> 29;
     }
     void add(double d) {
         std::uint64_t bits;
@@ -41,11 +45,15 @@ public:
     std::uint64_t value = 14695981039346656037ull;
 };
 
-// Numbers by first visit, so that the hash does not depend on addresses.
+// Numbers by first visit, so that the hash does not depend on addresses;
+// `fresh` tells whether this visit was the first.
 template <class T>
-std::uint64_t numberOf(std::unordered_map<const T*, std::uint64_t>& numbers, const T* entity) {
+std::uint64_t numberOf(std::unordered_map<const T*, std::uint64_t>& numbers, const T* entity, bool& fresh) {
+    fresh = false;
     if (!entity) return ~0ull;
-    return numbers.emplace(entity, numbers.size()).first->second;
+    const auto found = numbers.emplace(entity, numbers.size());
+    fresh = found.second;
+    return found.first->second;
 }
 
 } // namespace
@@ -68,10 +76,15 @@ std::uint64_t hashBodyState(const Body* body) {
             walkLoopRing(loop, [&](const CoEdge* c) {
                 h.add(static_cast<std::uint64_t>(c->getSense()));
                 const Edge* e = c->getEdge();
-                h.add(numberOf(edges, e));
-                for (const Vertex* v : {e ? e->getStart() : nullptr, e ? e->getEnd() : nullptr}) {
-                    h.add(numberOf(vertices, v));
-                    if (v) h.add(v->getLabelPoint());
+                bool freshEdge;
+                h.add(numberOf(edges, e, freshEdge));
+                // An edge met again has the vertices it had; a vertex met
+                // again, the point it had.
+                if (!freshEdge) return;
+                for (const Vertex* v : {e->getStart(), e->getEnd()}) {
+                    bool freshVertex;
+                    h.add(numberOf(vertices, v, freshVertex));
+                    if (freshVertex) h.add(v->getLabelPoint());
                 }
             });
         });
@@ -79,7 +92,48 @@ std::uint64_t hashBodyState(const Body* body) {
     return h.value;
 }
 
-SweepRoundsOfBuilding runRoundsUntilRepeat(const std::function<bool(long)>& round,
+bool isFlatBody(const Body* body, double tolerance) {
+    const VertexList vertices = getAllVerticesForBody(body);
+    if (vertices.size() < 4) return true;
+    std::vector<Point3d> points;
+    points.reserve(vertices.size());
+    for (const Vertex* v : vertices) points.push_back(v->getLabelPoint());
+    GmPlane plane;
+    if (!fitToPlaneOrthogonal(points, plane).isSuccessful()) return false;
+    for (const Point3d& p : points)
+        if ((plane.projectPoint(p) - p).length() > tolerance) return false;
+    return true;
+}
+
+std::vector<std::uint64_t> edgesMadeAfter(const Body* body, std::uint64_t serial) {
+    std::vector<std::uint64_t> made;
+    std::unordered_set<const Edge*> seen;
+    walkBodyFaces(body, [&](const Face* face) {
+        walkFaceLoops(face, [&](const Loop* loop) {
+            walkLoopRing(loop, [&](const CoEdge* c) {
+                const Edge* e = c->getEdge();
+                if (e && e->getCreationSerial() > serial && seen.insert(e).second) made.push_back(e->getCreationSerial());
+            });
+        });
+    });
+    return made;
+}
+
+std::uint64_t newestEdgeSerial(const Body* body) {
+    std::uint64_t newest = 0;
+    for (std::uint64_t serial : edgesMadeAfter(body, 0)) newest = std::max(newest, serial);
+    return newest;
+}
+
+bool SplitEdges::takenBack(const std::vector<std::uint64_t>& collapsed) const {
+    for (std::uint64_t serial : collapsed)
+        if (std::find(current.begin(), current.end(), serial) != current.end() ||
+            std::find(previous.begin(), previous.end(), serial) != previous.end())
+            return true;
+    return false;
+}
+
+SweepRoundsOfBuilding runRoundsUntilRepeat(const std::function<SweepRound(long)>& round,
                                            const std::function<std::uint64_t()>& state, long maxRounds,
                                            const char* operation) {
     SweepRoundsOfBuilding result;
@@ -90,7 +144,12 @@ SweepRoundsOfBuilding runRoundsUntilRepeat(const std::function<bool(long)>& roun
             KLOG_WARNING(operation, " sweep stopped after " << result.sweptRounds << " rounds, each sweeping a face");
             return result;
         }
-        if (!round(i)) return result;
+        const SweepRound done = round(i);
+        if (done == SweepRound::None) return result;
+        if (done == SweepRound::NothingLasting) {
+            result.stoppedAtNothingLasting = true;
+            return result;
+        }
         ++result.sweptRounds;
         if (!seen.insert(state()).second) {
             result.stoppedAtRepeat = true;
@@ -100,8 +159,40 @@ SweepRoundsOfBuilding runRoundsUntilRepeat(const std::function<bool(long)>& roun
     }
 }
 
+SweepLoop::SweepLoop(bool r, bool p) : useRotate(r), usePlane(p), rotate(r), plane(p) {}
+
+SweepLoop::Kind SweepLoop::next() const {
+    if (ended) return Kind::None;
+    if (atPlane) return Kind::Plane;
+    if (rotate) return Kind::Rotate;
+    return plane ? Kind::Plane : Kind::None;
+}
+
+void SweepLoop::roundDone(bool changed) {
+    if (ended) return;
+    if (!atPlane && rotate) {
+        // A rotate round that changed the building earns it a plane round.
+        if (changed) plane = usePlane;
+        atPlane = plane;
+        ended = !plane;
+        return;
+    }
+    // A plane round: one that changed the building earns it a rotate round.
+    atPlane = false;
+    if (!changed) {
+        ended = true;
+        return;
+    }
+    rotate = useRotate;
+    plane = false;
+    ended = !rotate;
+}
+
 void traceSweepEnd(const std::string& kind, const std::string& id, const SweepRoundsOfBuilding& rounds) {
-    if (!rounds.stoppedAtRepeat && !rounds.stoppedAtBackstop) {
+    if (rounds.stoppedAtNothingLasting) {
+        std::cout << " the merge took back the round's split, sweep stopped";
+        endLine(std::cout);
+    } else if (!rounds.stoppedAtRepeat && !rounds.stoppedAtBackstop) {
         std::cout << " no faces to sweep";
         endLine(std::cout);
     }

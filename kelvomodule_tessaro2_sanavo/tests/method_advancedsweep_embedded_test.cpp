@@ -318,6 +318,48 @@ TEST_F(EmbeddedFaceStepTest, AFaceSharingNoCornerIsReportedAndRemoved) {
     EXPECT_EQ(outerRing(faces[towerTop]).size(), 4u);
 }
 
+// An open sheet in z = 0: F = (0,0)-(4,4) facing up with the square hole
+// (1.5,1.5)-(2.5,2.5), and facing down inside it G = (a, h, o), touching
+// F's outer ring at a = (0,0) and its hole at h = (1.5,1.5) only.
+FeatureGeometry triangleAtAHoleGeometry() {
+    return ringGeometry({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}, {1.5, 1.5, 0}, {1.5, 2.5, 0}, {2.5, 2.5, 0},
+                         {2.5, 1.5, 0}, {2, 0.5, 0}},
+                        {{{0, 1, 2, 3}, {4, 5, 6, 7}}, {{0, 4, 8}}});
+}
+
+TEST_F(EmbeddedFaceStepTest, AHandOverThatCannotBeFinishedIsNotStarted) {
+    // Case 3 finds no place at h (F's outer ring does not pass it) while
+    // the edge o-a could go over at a: half a hand-over would leave F's
+    // ring open. The face stays and F is as it was.
+    records.sweep.verbose = false;
+    RepairBuilding b(triangleAtAHoleGeometry());
+    const std::vector<Face*> faces = bodyFaces(b.body());
+    ASSERT_EQ(faces.size(), 2u);
+    Face* f = faces[0];
+    Face* g = faces[1];
+    const std::vector<std::size_t> before = {loopCoEdges(faceLoops(f).at(0)).size(),
+                                             loopCoEdges(faceLoops(f).at(1)).size()};
+    Method_AdvancedSweep sweep(b.building, &holder, &writer);
+    MaskedCapture capture;
+    EXPECT_FALSE(sweep.handleEmbeddedFace(f, g));
+    EXPECT_NE(capture.err().find("ERROR : method_advancedsweep::Kelvo::Method_AdvancedSweep::"
+                                 "handleEmbeddedCoEdge_case3() : LINE :  could not find prev nor next coEdge \n"),
+              std::string::npos)
+        << capture.err();
+    EXPECT_NE(capture.err().find("WARNING : method_advancedsweep::Kelvo::Method_AdvancedSweep::handleEmbeddedFace() : "
+                                 "LINE :   embedded face ADDR cannot be handed over to face ADDR; it stays \n"),
+              std::string::npos)
+        << capture.err();
+    EXPECT_TRUE(inBody(b.body(), g));
+    EXPECT_EQ((std::vector<std::size_t>{loopCoEdges(faceLoops(f).at(0)).size(), loopCoEdges(faceLoops(f).at(1)).size()}),
+              before);
+    expectChecked(b.body());
+
+    // The walk over the body leaves it so too.
+    EXPECT_FALSE(sweep.handleEmbeddedFaces(b.body()));
+    expectChecked(b.body());
+}
+
 TEST_F(EmbeddedFaceStepTest, CasesThatFindNoPlaceChangeNothing) {
     records.sweep.verbose = false;
     RepairBuilding b(CornerTower().geometry());

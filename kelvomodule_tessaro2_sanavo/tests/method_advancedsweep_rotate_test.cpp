@@ -348,7 +348,7 @@ TEST_F(SweepRoundsTest, AnOscillatingRoundEndsWithTheWarning) {
     int calls = 0;
     MaskedCapture capture;
     const SweepRoundsOfBuilding r = runRoundsUntilRepeat(
-        [](long) { return true; }, [&calls] { return std::uint64_t(calls++ % 2); }, 1000, "Kelvo::Test::oscillate");
+        [](long) { return SweepRound::Swept; }, [&calls] { return std::uint64_t(calls++ % 2); }, 1000, "Kelvo::Test::oscillate");
     EXPECT_TRUE(r.stoppedAtRepeat);
     EXPECT_FALSE(r.stoppedAtBackstop);
     EXPECT_EQ(r.sweptRounds, 2);
@@ -358,10 +358,35 @@ TEST_F(SweepRoundsTest, AnOscillatingRoundEndsWithTheWarning) {
     capture.clear();
     calls = 0;
     const SweepRoundsOfBuilding s = runRoundsUntilRepeat(
-        [](long) { return true; }, [&calls] { return std::uint64_t(calls++); }, 5, "Kelvo::Test::drift");
+        [](long) { return SweepRound::Swept; }, [&calls] { return std::uint64_t(calls++); }, 5, "Kelvo::Test::drift");
     EXPECT_TRUE(s.stoppedAtBackstop);
     EXPECT_EQ(s.sweptRounds, 5);
     EXPECT_NE(capture.err().find("sweep stopped after 5 rounds"), std::string::npos);
+}
+
+TEST_F(SweepRoundsTest, ARoundThatChangedNothingLastingEndsTheSweepUncounted) {
+    int calls = 0;
+    MaskedCapture capture;
+    const SweepRoundsOfBuilding r = runRoundsUntilRepeat(
+        [&calls](long) { return ++calls < 3 ? SweepRound::Swept : SweepRound::NothingLasting; },
+        [&calls] { return std::uint64_t(calls); }, 1000, "Kelvo::Test::takenBack");
+    EXPECT_TRUE(r.stoppedAtNothingLasting);
+    EXPECT_FALSE(r.stoppedAtRepeat || r.stoppedAtBackstop);
+    EXPECT_EQ(r.sweptRounds, 2);
+    EXPECT_EQ(capture.err(), "") << "a sweep that settles so is no fault";
+
+    // The splits of this and of the last round count; older ones do not.
+    SplitEdges splits;
+    splits.startRound();
+    splits.add({11, 12});
+    EXPECT_TRUE(splits.takenBack({5, 12}));
+    EXPECT_FALSE(splits.takenBack({5, 13}));
+    splits.startRound();
+    splits.add({20});
+    EXPECT_TRUE(splits.takenBack({11}));
+    splits.startRound();
+    EXPECT_FALSE(splits.takenBack({11}));
+    EXPECT_TRUE(splits.takenBack({20}));
 }
 
 TEST_F(SweepRoundsTest, TheStateHashSeesOneBitOfOnePoint) {

@@ -380,19 +380,33 @@ TEST_F(SplitTest, ARefusedFaceSplitLeavesTheRingIntact) {
 TEST_F(SplitTest, EachHoleGoesToThePieceThatContainsIt) {
     // Holes A, B and C (clockwise); the cut x = 3 passes between A and B
     // and through C.
-    FaceBody f({{0, 0, 0},   {3, 0, 0},   {6, 0, 0},   {6, 3, 0},   {3, 3, 0},   {0, 3, 0},
-                {1, 1, 0},   {1, 2, 0},   {2, 2, 0},   {2, 1, 0},   {4, 1, 0},   {4, 2, 0},
-                {5, 2, 0},   {5, 1, 0},   {2.5, 1, 0}, {2.5, 2, 0}, {3.5, 2, 0}, {3.5, 1, 0}},
-               {{0, 1, 2, 3, 4, 5}, {6, 7, 8, 9}, {10, 11, 12, 13}, {14, 15, 16, 17}}, Vector3d(0, 0, 1));
+    const std::vector<Point3d> points = {{0, 0, 0},   {3, 0, 0},   {6, 0, 0},   {6, 3, 0},   {3, 3, 0},   {0, 3, 0},
+                                         {1, 1, 0},   {1, 2, 0},   {2, 2, 0},   {2, 1, 0},   {4, 1, 0},   {4, 2, 0},
+                                         {5, 2, 0},   {5, 1, 0},   {2.5, 1, 0}, {2.5, 2, 0}, {3.5, 2, 0}, {3.5, 1, 0}};
+    Method_AdvancedSweep m = method();
+    {
+        // C fits neither piece: cut, it would leave the face and the body
+        // would keep its ring. The cut is refused.
+        FaceBody f(points, {{0, 1, 2, 3, 4, 5}, {6, 7, 8, 9}, {10, 11, 12, 13}, {14, 15, 16, 17}}, Vector3d(0, 0, 1));
+        MaskedCapture capture;
+        EXPECT_EQ(m.splitFace(f.face, f.vertices[1], f.vertices[4]).first, nullptr);
+        EXPECT_EQ(capture.err(), "ERROR : method_advancedsweep::Kelvo::Method_AdvancedSweep::splitFace() : LINE :  "
+                                 "inner loop is not in one of the new loops \n");
+        EXPECT_EQ(faceLoops(f.face), (std::vector<Loop*>(f.loops.begin(), f.loops.end())));
+        EXPECT_EQ(bodyFaces(f.body), std::vector<Face*>{f.face});
+        EXPECT_TRUE(m.splitFaces.empty());
+        expectIntact(f.body, true);
+    }
+    // Without C, each hole goes to its piece.
+    FaceBody f(std::vector<Point3d>(points.begin(), points.begin() + 14), {{0, 1, 2, 3, 4, 5}, {6, 7, 8, 9}, {10, 11, 12, 13}},
+               Vector3d(0, 0, 1));
     Loop* holeA = f.loops[1];
     Loop* holeB = f.loops[2];
     Surface* plane = f.face->getSurface();
-    Method_AdvancedSweep m = method();
     MaskedCapture capture;
     const std::pair<Face*, Face*> pieces = m.splitFace(f.face, f.vertices[1], f.vertices[4]);
     ASSERT_NE(pieces.first, nullptr);
-    EXPECT_EQ(capture.err(), "ERROR : method_advancedsweep::Kelvo::Method_AdvancedSweep::splitFace() : LINE :  "
-                             "inner loop is not in one of the new loops \n");
+    EXPECT_EQ(capture.err(), "");
     // Every intersection kind is written, verbose or not.
     EXPECT_NE(capture.out().find("    POLYGON_2_FULLY_EMBEDDED\n"), std::string::npos) << capture.out();
 

@@ -325,6 +325,50 @@ TEST_F(MergeTest, AFaceWhoseOnlyNeighbourIsItselfCollapsesOnce) {
     EXPECT_EQ(plate.building->getWorkingBody(), nullptr) << "the body collapsed";
 }
 
+// An open shell as real buildings come: no ground, the wall at y = 1
+// missing, and the wall at x = 0 standing off the wall at y = 0 (it spans
+// y = 0.2 .. 1), so its side edges have no partner and the roof is its only
+// neighbour. Polygon 100 the roof, 101 the wall y = 0, 102 x = 1, 103 x = 0.
+FeatureGeometry openShellWithDanglingWall() {
+    return ringGeometry({{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}, {0, 0.2, 1}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0},
+                         {0, 1, 0}, {0, 0.2, 0}},
+                        {{{0, 1, 2, 3, 4}}, {{5, 6, 1, 0}}, {{6, 7, 2, 1}}, {{8, 9, 4, 3}}});
+}
+
+TEST_F(MergeTest, OnlyFacesThatPairWithEachOtherCollapseTheBody) {
+    struct Case {
+        const char* what;
+        FeatureGeometry geometry;
+        bool changes;
+        std::size_t facesAfter;
+    };
+    const Case cases[] = {
+        {"a dangling wall keeps the roof it stands on, and the walls beside it stay", openShellWithDanglingWall(),
+         false, 4},
+        {"two faces glued back to back", ringGeometry({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}},
+                                                      {{{0, 1, 2, 3}}, {{3, 2, 1, 0}}}),
+         true, 0},
+        // Each is the other's only neighbour, but they share one edge only.
+        {"a quad cut into two triangles becomes one face", twoTrianglesGeometry(), true, 1},
+        {"a roof of two slopes stays", ringGeometry({{0, 0, 0}, {1, 0, 0}, {1, 1, 1}, {0, 1, 1}, {1, 2, 0}, {0, 2, 0}},
+                                                    {{{0, 1, 2, 3}}, {{3, 2, 4, 5}}}),
+         false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RepairBuilding b(c.geometry, "B");
+        Method_Merge merge(b.building, &holder, &writer);
+        EXPECT_EQ(merge.apply(), c.changes);
+        if (c.facesAfter == 0) {
+            EXPECT_EQ(b.building->getWorkingBody(), nullptr);
+            continue;
+        }
+        ASSERT_NE(b.body(), nullptr);
+        EXPECT_EQ(bodyFaces(b.body()).size(), c.facesAfter);
+        expectChecked(b.body());
+    }
+}
+
 TEST_F(MergeTest, APairThatCannotBeMergedLetsThePassEnd) {
     // Two unit squares side by side whose co-edges at x = 1 are partners on
     // two different edges: neighbours without a shared edge.

@@ -4,20 +4,28 @@
 #include "sanavoclass.h"
 
 #include "bodyintegritycheck.h"
+#include "brepobject_manipulate.h"
 #include "brepobject_navigate.h"
 #include "brephandlingfixtures.h"
 #include "copyentity.h"
 #include "healresult.h"
 #include "ivobjectwriter.h"
 #include "repairblock.h"
+#include "repairbodies.h"
 #include "repairrecords.h"
 #include "sanavobuilding.h"
 #include "settings.h"
 #include "shell.h"
+#include "cityfiles.h"
+#include "sweeprounds.h"
 #include "tsmeshsurfacens.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <new>
+#include <stdexcept>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,33 +62,22 @@ TEST(SweepRoundLoop, RoundsFollowTheChanges) {
         SCOPED_TRACE(c.what);
         std::string rounds;
         std::size_t r = 0, p = 0;
-        const SweepRounds result = runSweepRounds(
-            c.rotate, c.plane,
-            [&] {
+        SweepLoop loop(c.rotate, c.plane);
+        for (SweepLoop::Kind kind; (kind = loop.next()) != SweepLoop::Kind::None;) {
+            ASSERT_LT(rounds.size(), 10u);
+            if (kind == SweepLoop::Kind::Rotate) {
                 rounds += "r";
-                return r < c.rotateChanges.size() && c.rotateChanges[r++];
-            },
-            [&] {
+                loop.roundDone(r < c.rotateChanges.size() && c.rotateChanges[r++]);
+            } else {
                 rounds += "p";
-                return p < c.planeChanges.size() && c.planeChanges[p++];
-            },
-            1000);
+                loop.roundDone(p < c.planeChanges.size() && c.planeChanges[p++]);
+            }
+        }
         EXPECT_EQ(rounds, c.expected);
-        EXPECT_EQ(result.rounds, static_cast<int>(c.expected.size()));
-        EXPECT_FALSE(result.stoppedAtBackstop);
     }
-}
-
-TEST(SweepRoundLoop, RoundsThatAlwaysChangeStopAtTheBackstop) {
-    int calls = 0;
-    const auto always = [&] {
-        ++calls;
-        return true;
-    };
-    const SweepRounds result = runSweepRounds(true, true, always, always, 1000);
-    EXPECT_EQ(result.rounds, 1000);
-    EXPECT_EQ(calls, 1000);
-    EXPECT_TRUE(result.stoppedAtBackstop);
+    SweepLoop left(true, true);
+    left.leave();
+    EXPECT_EQ(left.next(), SweepLoop::Kind::None);
 
     EXPECT_EQ(sweepRoundLimit(0), 1000);
     EXPECT_EQ(sweepRoundLimit(10), 1000);
@@ -88,6 +85,12 @@ TEST(SweepRoundLoop, RoundsThatAlwaysChangeStopAtTheBackstop) {
 }
 
 // ---- The driver ---------------------------------------------------------------
+
+int countOf(const std::string& text, const std::string& needle) {
+    int count = 0;
+    for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++count;
+    return count;
+}
 
 FeatureGeometry movedCube(double dx, double dy, double dz, int idOffset) {
     return movedGeometry(unitCubeGeometry(), dx, dy, dz, idOffset);
@@ -267,6 +270,16 @@ TEST_F(SanavoTest, FakeMethodsRemoveABodyAndSplitAFace) {
     }
 }
 
+// Moves the working body's first vertex by `dz`: a change the sweeps'
+// state hash sees.
+void nudge(SanavoBuilding* b, double dz) { moveVertex(bodyVertices(b->getWorkingBody()).front(), Vector3d(0, 0, dz)); }
+
+// Breaks the first face's ring: its second co-edge no longer points back.
+void breakRing(SanavoBuilding* b) {
+    CoEdge* c = bodyFaces(b->getWorkingBody()).front()->getLoop()->getStart();
+    c->getNext()->setPreviousField(c->getPrevious());
+}
+
 TEST_F(SanavoTest, SweepRoundsCallTheMethodsOfActiveBuildings) {
     addFeature(unitCubeGeometry(), "B1");
     settings.sweep.useSweepRotate = true;
@@ -279,9 +292,11 @@ TEST_F(SanavoTest, SweepRoundsCallTheMethodsOfActiveBuildings) {
         EXPECT_NE(w, nullptr);
         return false;
     };
-    repair->methods.sweepPlane = [&](SanavoBuilding*, SanavoSettings*, IVObjectWriter*) {
+    repair->methods.sweepPlane = [&](SanavoBuilding* b, SanavoSettings*, IVObjectWriter*) {
         rounds += "p";
-        return ++planeCalls == 1;
+        if (++planeCalls > 1) return false;
+        nudge(b, 0.01);
+        return true;
     };
     ASSERT_EQ(run(), 0);
     EXPECT_EQ(rounds, "rpr");
@@ -290,22 +305,437 @@ TEST_F(SanavoTest, SweepRoundsCallTheMethodsOfActiveBuildings) {
         << "after the plane round that changed something";
 }
 
-TEST_F(SanavoTest, AlwaysChangingSweepsStopAtTheBackstopWithAWarning) {
-    addFeature(unitCubeGeometry(), "B1");
+// Each building keeps to its own rounds: one that every plane round changes
+// and one that every rotate round changes no longer keep each other, and the
+// settled ones beside them, in the rounds.
+TEST_F(SanavoTest, EachBuildingFollowsItsOwnSweepRounds) {
+    const std::vector<std::string> names = {"SETTLED1", "BY_PLANE", "BY_ROTATE", "SETTLED2"};
     settings.sweep.useSweepRotate = true;
     settings.sweep.useSweepPlane = true;
-    int calls = 0;
-    repair->methods.sweepRotate = repair->methods.sweepPlane = [&](SanavoBuilding*, SanavoSettings*,
-                                                                  IVObjectWriter*) {
-        ++calls;
-        return true;
+    settings.exportSettings.writeIntermediateIV = true;
+    std::map<std::string, std::string> rounds;
+    const auto fakeSweeps = [&] {
+        repair->methods.sweepRotate = [&](SanavoBuilding* b, SanavoSettings*, IVObjectWriter*) {
+            rounds[b->getName()] += "r";
+            if (b->getName() != "BY_ROTATE") return false;
+            nudge(b, 0.01);
+            return true;
+        };
+        repair->methods.sweepPlane = [&](SanavoBuilding* b, SanavoSettings*, IVObjectWriter*) {
+            rounds[b->getName()] += "p";
+            if (b->getName() != "BY_PLANE") return false;
+            nudge(b, -0.01);
+            return true;
+        };
     };
+    fakeSweeps();
+    const std::map<std::string, std::string> expected = {
+        {"SETTLED1", "rp"}, {"BY_PLANE", "rpr"}, {"BY_ROTATE", "rp"}, {"SETTLED2", "rp"}};
+    for (std::size_t i = 0; i < names.size(); ++i) addFeature(movedCube(3.0 * i, 0, 0, 1000 * int(i)), names[i]);
+    IVDirectory dir;
     ASSERT_EQ(run(), 0);
-    EXPECT_EQ(calls, 1000) << "six faces: the backstop is 1000 rounds";
-    EXPECT_NE(err.find("WARNING : sanavoclass::Kelvo::SanavoClass::startSanavoMethod() : LINE : "
-                       "sweep rounds stopped after 1000 rounds"),
+    EXPECT_EQ(rounds, expected);
+    EXPECT_EQ(err, "");
+    // Each file shows a building after a round that changed it.
+    EXPECT_EQ(dir.files(), (std::vector<std::string>{"BY_PLANE_rs__", "BY_ROTATE_r__"}));
+
+    // Alone, or beside the others: the same rounds.
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        freshRepair();
+        fakeSweeps();
+        rounds.clear();
+        addFeature(unitCubeGeometry(), name);
+        ASSERT_EQ(run(), 0);
+        EXPECT_EQ(rounds[name], expected.at(name));
+    }
+}
+
+TEST_F(SanavoTest, SweepRoundsEndAtARepeatedStateOrAtTheBuildingsOwnBackstop) {
+    settings.sweep.useSweepRotate = true;
+    settings.sweep.useSweepPlane = true;
+    std::map<std::string, int> calls;
+    // CYCLE goes up in every rotate round and down in every plane round;
+    // DRIFT goes up in every round; SAME reports a change and makes none.
+    const auto sweep = [&](double cycleStep) {
+        return [&, cycleStep](SanavoBuilding* b, SanavoSettings*, IVObjectWriter*) {
+            ++calls[b->getName()];
+            if (b->getName() == "CYCLE") nudge(b, cycleStep);
+            if (b->getName() == "DRIFT") nudge(b, 0.001);
+            return true;
+        };
+    };
+    repair->methods.sweepRotate = sweep(0.5);
+    repair->methods.sweepPlane = sweep(-0.5);
+    addFeature(unitCubeGeometry(), "CYCLE");
+    addFeature(movedCube(3, 0, 0, 1000), "DRIFT");
+    addFeature(movedCube(6, 0, 0, 2000), "SAME");
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(calls["CYCLE"], 2) << "back where it started after its plane round";
+    EXPECT_EQ(calls["DRIFT"], 1000) << "six faces: its backstop is 1000 rounds";
+    EXPECT_EQ(calls["SAME"], 2) << "a change that left nothing counts as none";
+    const std::string warning = "WARNING : sanavoclass::Kelvo::SanavoClass::startSanavoMethod() : LINE : ";
+    EXPECT_NE(err.find(warning + "building CYCLE came back to an earlier state of its sweep rounds; it leaves them\n"),
               std::string::npos)
         << err;
+    EXPECT_NE(err.find(warning + "sweep rounds of building DRIFT stopped after 1000 rounds, each changing it\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("SAME"), std::string::npos) << err;
+}
+
+// ---- Bodies that come back ------------------------------------------------
+
+// The check the driver runs at the end of a run with the union on.
+bool passesFinalCheck(const Body* body, std::string* report = nullptr) {
+    return passesCheck(body, false, false, true, report);
+}
+
+const std::string runWarning = "  WARNING : sanavoclass::Kelvo::SanavoClass::startSanavoMethod() : LINE : ";
+const std::string runError = "  ERROR : sanavoclass::Kelvo::SanavoClass::startSanavoMethod() : LINE : ";
+
+// A method that throws on the second of three buildings: the others keep
+// what the method did to them, the second gets the body of its last passed
+// check back and takes no further method; every feature gets its result.
+TEST_F(SanavoTest, AMethodThatThrowsGivesItsBuildingTheCheckedBodyBack) {
+    struct Case {
+        const char* what;
+        std::function<void()> raise;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"out of memory", [] { throw std::bad_alloc(); }, "std::bad_alloc"},
+        {"a CGAL failure", [] { throw std::logic_error("CGAL ERROR: precondition violation!"); },
+         "CGAL ERROR: precondition violation!"},
+        {"no standard exception", [] { throw 7; }, "an unknown exception"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshRepair();
+        settings.merge.useMerge = true;
+        settings.sweep.useSweepPlane = true;
+        std::vector<HalvorFeature*> f;
+        for (int i = 0; i < 3; ++i) f.push_back(addFeature(movedCube(3.0 * i, 0, 0, 1000 * i), "B" + std::to_string(i + 1)));
+        std::string swept;
+        repair->methods.merge = [&](SanavoBuilding* b, SanavoSettings*, IVObjectWriter*) {
+            nudge(b, 0.25);
+            if (b->getName() == "B2") c.raise();
+        };
+        repair->methods.sweepPlane = [&](SanavoBuilding* b, SanavoSettings*, IVObjectWriter*) {
+            swept += b->getName() + ";";
+            return false;
+        };
+        ASSERT_EQ(run(), 0);
+        EXPECT_EQ(err, runError + "merge of building B2 failed (" + c.text +
+                           "); its body of the last check it passed comes back\n");
+        EXPECT_EQ(swept, "B1;B3;") << "the second takes no further method";
+        for (int i = 0; i < 3; ++i) {
+            HealResult* r = repair->getHealResult(f[i]);
+            ASSERT_NE(r, nullptr) << i;
+            // Point 101 of each cube is its first vertex, the one nudged.
+            EXPECT_EQ(vertexValues(*r)[101 + 1000 * i],
+                      (std::vector<double>{3.0 * i, 0, i == 1 ? 0.0 : 0.25}))
+                << i;
+            repair->healResultDeleted(r);
+            delete r;
+        }
+        for (Body* body : repair->getFinalBodies()) EXPECT_TRUE(passesFinalCheck(body));
+    }
+}
+
+TEST_F(SanavoTest, AUnionThatThrowsGivesEveryBuildingItsCheckedBodyBack) {
+    HalvorFeature* keep = addFeature(unitCubeGeometry(), "KEEP");
+    HalvorFeature* absorbed = addFeature(movedCube(1, 0, 0, 1000), "ABSORBED");
+    settings.boolSettings.useUnion = true;
+    settings.merge.useMerge = true;
+    int merges = 0;
+    repair->methods.merge = [&](SanavoBuilding*, SanavoSettings*, IVObjectWriter*) { ++merges; };
+    repair->methods.unite = [](SanavoClass* r, SanavoSettings*, IVObjectWriter*) {
+        SanavoBuilding* kept = r->getBuildings()[0];
+        SanavoBuilding* gone = r->getBuildings()[1];
+        // Half way: the two joined, the united body not yet made.
+        r->combineBuildings(kept, gone, nullptr);
+        throw std::runtime_error("Nef construction failed");
+    };
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(err, runError + "union failed (Nef construction failed)\n" + runError +
+                       "every building gets its body of the last check it passed back\n");
+    EXPECT_EQ(merges, 2) << "only the first merge: the buildings take no further method";
+    ASSERT_EQ(repair->getBuildings().size(), 2u);
+    for (SanavoBuilding* b : repair->getBuildings()) {
+        EXPECT_TRUE(b->isPresent()) << b->getName();
+        ASSERT_NE(b->getWorkingBody(), nullptr);
+        EXPECT_EQ(b->features.size(), 1u);
+        EXPECT_EQ(b->originalBodies.size(), 1u);
+        EXPECT_EQ(bodyFaces(b->getWorkingBody()).size(), 6u);
+    }
+    for (HalvorFeature* f : {keep, absorbed}) {
+        HealResult* r = repair->getHealResult(f);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->getChangedOrAddedPolygonIds().size(), 6u);
+        for (int id : r->getChangedOrAddedPolygonIds()) EXPECT_FALSE(r->getChangedOrAddedPolygon(id).empty());
+        repair->healResultDeleted(r);
+        delete r;
+    }
+}
+
+TEST_F(SanavoTest, AComparisonOrOutputFileThatThrowsLeavesTheRunItsResults) {
+    HalvorFeature* f = addFeature(unitCubeGeometry(), "B1");
+    settings.general.compareVolume = true;
+    settings.exportSettings.writeStep = true;
+    repair->methods.compareBodies = [](std::vector<SanavoBuilding*>, SanavoSettings_General*) {
+        throw std::runtime_error("no volume");
+    };
+    repair->methods.writeStartStep = [](SanavoClass*, bool) { throw std::bad_alloc(); };
+    std::string written;
+    repair->methods.writeEndStep = [&](SanavoClass*, bool) { written += "end;"; };
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(err, runError + "comparison failed (no volume)\n" + runError +
+                       "STEP file of the bodies before failed (std::bad_alloc)\n");
+    EXPECT_EQ(written, "end;");
+    HealResult* r = repair->getHealResult(f);
+    ASSERT_NE(r, nullptr);
+    repair->healResultDeleted(r);
+    delete r;
+}
+
+// A body that a method broke comes back as it was at the last check it
+// passed, at each later check; the other buildings keep their work.
+TEST_F(SanavoTest, ABuildingThatFailsALaterCheckGetsTheBodyOfItsLastPassedCheckBack) {
+    struct Case {
+        const char* what;
+        bool unite;
+        // The sweep round (counted over the run) that breaks B2.
+        int breakingRound;
+        const char* step;
+        // Where B2's point 1101 stands after the run.
+        double z;
+    };
+    const Case cases[] = {
+        {"after merge and sweep", false, 1, "after merge and sweep", 0.0},
+        {"at the end, after the union", true, 2, "at the end of the run", 0.25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshRepair();
+        settings.sweep.useSweepPlane = true;
+        settings.boolSettings.useUnion = c.unite;
+        settings.general.allowMissingPartner = false;
+        std::vector<HalvorFeature*> f;
+        for (int i = 0; i < 3; ++i) f.push_back(addFeature(movedCube(3.0 * i, 0, 0, 1000 * i), "B" + std::to_string(i + 1)));
+        std::map<std::string, int> rounds;
+        repair->methods.unite = [](SanavoClass*, SanavoSettings*, IVObjectWriter*) {};
+        repair->methods.fixHole = [](SanavoClass*, SanavoSettings*, IVObjectWriter*, Body*) {};
+        repair->methods.sweepPlane = [&](SanavoBuilding* b, SanavoSettings*, IVObjectWriter*) {
+            nudge(b, 0.25);
+            if (b->getName() == "B2" && ++rounds["B2"] == c.breakingRound) breakRing(b);
+            return true;
+        };
+        ASSERT_EQ(run(), 0);
+        EXPECT_NE(out.find("   Final building is NOT valid !!\n"), std::string::npos) << out;
+        EXPECT_EQ(err, runWarning + "building B2 is not valid " + c.step +
+                           "; its body of the last check it passed comes back\n");
+        ASSERT_EQ(repair->getFinalBodies().size(), 3u);
+        for (Body* body : repair->getFinalBodies()) {
+            std::string report;
+            EXPECT_TRUE(passesFinalCheck(body, &report)) << report;
+        }
+        EXPECT_TRUE(repair->getBuildings()[1]->isValid()) << "the body it holds passed";
+        for (int i = 0; i < 3; ++i) {
+            HealResult* r = repair->getHealResult(f[i]);
+            ASSERT_NE(r, nullptr);
+            const double z = i == 1 ? c.z : (c.unite ? 0.5 : 0.25);
+            EXPECT_EQ(vertexValues(*r)[101 + 1000 * i], (std::vector<double>{3.0 * i, 0, z})) << i;
+            repair->healResultDeleted(r);
+            delete r;
+        }
+    }
+}
+
+TEST_F(SanavoTest, ABuildingInvalidFromTheStartTakesNoMethodAndIsNotCheckedAgain) {
+    settings.general.verbose = true;
+    settings.general.allowMissingPartner = false;
+    settings.merge.useMerge = true;
+    addFeature(unitCubeGeometry(), "GOOD");
+    HalvorFeature* open = addFeature(movedGeometry(unitCubeWithout({206}), 3, 0, 0, 1000), "OPEN");
+    std::string merged;
+    repair->methods.merge = [&](SanavoBuilding* b, SanavoSettings*, IVObjectWriter*) { merged += b->getName() + ";"; };
+    ASSERT_EQ(run(), 0);
+    EXPECT_NE(out.find(" CHECK FOR BUILDING OPEN"), std::string::npos);
+    EXPECT_NE(out.find("   Original building is NOT valid!!\n"), std::string::npos) << out;
+    EXPECT_EQ(merged, "GOOD;");
+    // The later checks name it and pass it over: its body, still open, is
+    // not checked again.
+    EXPECT_EQ(countOf(out, "NOT valid"), 1) << out;
+    EXPECT_NE(out.find("\nCHECK INTEGRITY OF FINAL BODIES \n CHECK FOR BUILDING GOOD  -> OK\n"
+                       " CHECK FOR BUILDING OPEN  -> OK\n"),
+              std::string::npos)
+        << out;
+    EXPECT_FALSE(repair->getBuildings()[1]->isValid());
+    HealResult* r = repair->getHealResult(open);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->getChangedOrAddedPolygonIds().size(), 5u) << "its polygons, as they came";
+    repair->healResultDeleted(r);
+    delete r;
+}
+
+// A sweep round after which a sound body is gone is undone; a body of faces
+// that only pair with each other may go.
+TEST_F(SanavoTest, ASweepRoundThatCollapsesASoundBodyIsUndone) {
+    settings.sweep.useSweepRotate = true;
+    settings.sweep.useSweepPlane = true;
+    HalvorFeature* box = addFeature(unitCubeGeometry(), "BOX");
+    HalvorFeature* fold = addFeature(
+        ringGeometry({{5, 0, 0}, {6, 0, 0}, {6, 1, 0}, {5, 1, 0}}, {{{0, 1, 2, 3}}, {{3, 2, 1, 0}}}), "FOLD");
+    // A sweep that does not announce its edit: the driver holds no body of
+    // the round's start, and the last check's comes back.
+    HalvorFeature* unannounced = addFeature(movedCube(9, 0, 0, 1000), "UNANNOUNCED");
+    // A body folded flat is gone as a solid, though faces are left.
+    HalvorFeature* flat = addFeature(movedCube(12, 0, 0, 2000), "FLAT");
+    std::map<std::string, std::string> rounds;
+    const auto collapse = [&](const char* kind) {
+        return [&, kind](SanavoBuilding* b, SanavoSettings*, IVObjectWriter*) {
+            rounds[b->getName()] += kind;
+            if (b->getName() != "UNANNOUNCED") b->beforeRoundEdit();
+            if (b->getName() == "FLAT") {
+                for (Vertex* v : bodyVertices(b->getWorkingBody()))
+                    moveVertex(v, Vector3d(0, 0, -v->getLabelPoint().z));
+                return true;
+            }
+            nudge(b, 0.25);
+            b->setWorkingBody(nullptr);
+            return true;
+        };
+    };
+    repair->methods.sweepRotate = collapse("r");
+    repair->methods.sweepPlane = collapse("p");
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(rounds, (std::map<std::string, std::string>{
+                          {"BOX", "r"}, {"FOLD", "r"}, {"UNANNOUNCED", "r"}, {"FLAT", "r"}}));
+    const std::string undone = "; its body before the round comes back and it leaves the sweep rounds\n";
+    EXPECT_EQ(err, runWarning + "the sweep rotate round collapsed building BOX" + undone + runWarning +
+                       "the sweep rotate round collapsed building UNANNOUNCED; its body of the last check it passed "
+                       "comes back\n" +
+                       runWarning + "the sweep rotate round collapsed building FLAT" + undone);
+    EXPECT_TRUE(repair->getBuildings()[0]->isPresent());
+    EXPECT_TRUE(repair->getBuildings()[1]->isRemoved());
+    EXPECT_TRUE(repair->getBuildings()[2]->isPresent());
+    for (const auto& [f, top] : {std::make_pair(unannounced, 1107), std::make_pair(flat, 2107)}) {
+        HealResult* back = repair->getHealResult(f);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(vertexValues(*back)[top].at(2), 1.0) << top;
+        repair->healResultDeleted(back);
+        delete back;
+    }
+    HealResult* kept = repair->getHealResult(box);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(vertexValues(*kept)[101], (std::vector<double>{0, 0, 0})) << "as before the round";
+    HealResult* gone = repair->getHealResult(fold);
+    expectAllPolygonsDeleted(gone, 2);
+    for (HealResult* r : {kept, gone}) {
+        repair->healResultDeleted(r);
+        delete r;
+    }
+}
+
+// Two boxes with stepped tops, side by side, corners jittered by up to
+// 5 mm, repaired with every method on and the union: after the union the
+// merge left a co-edge without partner (the first pair), a hand-over of a
+// folded face stopped half way (the second), a face split dropped a hole of
+// the united body (the third). Each went broken into the results.
+FeatureGeometry steppedBox(const std::vector<double>& coordinates, int idBase) {
+    FeatureGeometry g;
+    g.coordinates = coordinates;
+    for (int i = 0; i < 12; ++i) g.pointIds.push_back(idBase + i);
+    const std::vector<std::vector<int>> faces = {{0, 3, 2, 1},  {4, 5, 6, 7},       {8, 9, 10, 11},
+                                                 {5, 8, 11, 6}, {0, 4, 7, 3},       {1, 2, 10, 9},
+                                                 {0, 1, 9, 8, 5, 4}, {3, 7, 6, 11, 10, 2}};
+    for (std::size_t k = 0; k < faces.size(); ++k) {
+        g.stream.push_back(-1);
+        for (int i : faces[k]) g.stream.push_back(idBase + i);
+        g.polygonIds.push_back(idBase + 100 + static_cast<int>(k));
+    }
+    return g;
+}
+
+TEST_F(SanavoTest, SteppedBoxesRepairedWithTheUnionEndSound) {
+    const std::vector<std::vector<double>> pairs[] = {
+        {{0.0043763046108932684, 0.0021062702255485065, 0.0034837139973066108, 4.1085705898509799,
+          1.5320444579179117e-05, 0.0023018513821050409, 4.1168230667401282, 4.3129427801251277,
+          -0.00093021670757939805, -0.00027945545037665141, 4.3204526251198425, 0.0020418751138829858,
+          -0.0030986382876428023, 0.0014120604663898466, 7.1880267061069363, 2.2340927513474469,
+          -0.0026026817461793036, 7.188599859948563, 2.2361947137262361, 4.3118007729440944, 7.1937113033545668,
+          0.0011832680076902967, 4.3164494478589663, 7.1931987349581368, 2.2342775269914759,
+          -0.0026403686340445722, 4.604941570985936, 4.1167579790105169, 0.00068438702587960906,
+          4.6015933546243044, 4.1095677701314832, 4.3128202627261718, 4.6021859389300257, 2.2340205255993872,
+          4.3134169952335304, 4.5989431509110892},
+         {-0.0045717223172823543, 4.3195847346275231, -0.00035223178217622195, 4.1114540978269902,
+          4.3126399248021894, 0.0034728955027694226, 4.1157651529358308, 8.6332637220742257, 0.0032047139107877773,
+          0.0014053637893266802, 8.6267870930568211, -0.0049363651031492893, 0.0037654011929566513,
+          4.3127860690106665, 7.7961280481043618, 2.7981538112707027, 4.3138456075356491, 7.7976710148181452,
+          2.797037061831654, 8.6350587441630342, 7.7911409854942066, 0.0023569671078145279, 8.6331519261589751,
+          7.7990552216661166, 2.7961604107876101, 4.3179205863541057, 4.2020949337321492, 4.1124583097031735,
+          4.3182088628846227, 4.206423456880267, 4.1164590801750824, 8.6342742888319766, 4.2081389298787055,
+          2.7957420741635208, 8.6302569392894011, 4.2085030035639139}},
+        {{0.001689531349873344, -0.0018644072256348916, -0.00058769538896478839, 5.1344393861325557,
+          0.001823045927016825, -0.0035663534534729167, 5.1399370511775331, 5.3163609712879509,
+          -0.00025365679908476071, 0.0030310496196380319, 5.3214027053886968, -0.0028196623411947115,
+          -0.0044327691811137156, 0.0020935722261273383, 7.4106395494304582, 3.2713261960600986,
+          -0.0031968537933675595, 7.4061403921992648, 3.2647614276481116, 5.3172224384387725, 7.410495255040658,
+          0.0042108177253011329, 5.3193035247263074, 7.4050534949598017, 3.2680408110483157,
+          -0.0031807366300538025, 4.1960685298674401, 5.1394270273895248, -0.0025352522911588579,
+          4.2002936440880632, 5.139917378639856, 5.3246437086447171, 4.1995878733339698, 3.2629834884785009,
+          5.3164473265462755, 4.1969327694963514},
+         {-0.0045751482817262684, 5.325272360527987, 0.004626062731849046, 5.1361334054881977, 5.3248471254719654,
+          -0.00096632409047461149, 5.1432268901943052, 10.638437245536359, -0.0044477882272686599,
+          -0.00062345372895738962, 10.639016417424045, 0.0041978592273273106, 0.0040734477279331374,
+          5.322210300861391, 7.2442230080511933, 2.8507300705360104, 5.3165311311634573, 7.2415186859910925,
+          2.8477941646467402, 10.641318383496346, 7.2450325049595143, 0.0032509300529791315, 10.638689636015076,
+          7.240877600255895, 2.8496666178164971, 5.3163483868522068, 4.5417089420625958, 5.1405343907631105,
+          5.3178795296009209, 4.5461654719468605, 5.1414303779175201, 10.642895262560208, 4.5504125250587437,
+          2.8515446191584743, 10.643860272294017, 4.5439187228348095}},
+        {{0.00068447682893663445, 0.0020090200734160426, 0, 7.7760044226057579, -0.0018343269424860422, 0,
+          7.776472326790274, 5.1981676266347794, 0, 0.00046461771927042584, 5.1917157635596274, 0,
+          -0.00033702930512631048, -0.00063338931974483113, 7.3567941981146205, 5.3159046515379513,
+          -0.0025276941511101058, 7.3567941981146205, 5.3118924381424524, 5.1943200637452316, 7.3567941981146205,
+          0.0016150626585973108, 5.2015425714537855, 7.3567941981146205, 5.3141316174536106, -0.001984129987253354,
+          3.2318027360427481, 7.7770204744827431, 0.0036214720647528417, 3.2318027360427481, 7.7735919955294772,
+          5.1997593972458542, 3.2318027360427481, 5.3160734052037366, 5.193568093531689, 3.2318027360427481},
+         {-0.0041211090938610244, 5.2009226781522484, 0, 7.7729049785244007, 5.1955114120564669, 0,
+          7.7784546428490469, 10.394126008494037, 0, 0.0027426318660233985, 10.390190466231459, 0,
+          0.004240310838884021, 5.1930116069578762, 6.7029044977814438, 4.9941397643180627, 5.1940488251029198,
+          6.7029044977814438, 5.0011853294809141, 10.390050939705306, 6.7029044977814438, -0.00077425497873908049,
+          10.391842779828433, 6.7029044977814438, 5.0013112938823703, 5.1991419264020404, 3.938218857391746,
+          7.7810564005260634, 5.1954789408750681, 3.938218857391746, 7.7762872711408448, 10.394340576352965,
+          3.938218857391746, 4.9987681492669385, 10.395814460992368, 3.938218857391746}},
+    };
+    // The polygon intersection may leave a file in the working directory.
+    IVDirectory dir;
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(pair[0][3]);
+        freshRepair();
+        settings.useCityModelRepair();
+        settings.boolSettings.useUnion = true;
+        HalvorFeature* a = addFeature(steppedBox(pair[0], 1000), "A");
+        HalvorFeature* b = addFeature(steppedBox(pair[1], 2000), "B");
+        ASSERT_EQ(run(), 0);
+        EXPECT_NE(out.find(" COMBINE BUILDING A WITH BUILDING B") + out.find("USE BOOLEAN ALGORITHM END"),
+                  std::string::npos);
+        ASSERT_TRUE(repair->getBuildings()[1]->isRemoved()) << "the union took B";
+        // Whatever the run met, nothing broken is left.
+        const std::size_t notValid = out.find("NOT valid");
+        if (notValid != std::string::npos)
+            EXPECT_NE(err.find(runWarning + "building A is not valid"), std::string::npos) << err;
+        ASSERT_EQ(repair->getFinalBodies().size(), 1u);
+        std::string report;
+        EXPECT_TRUE(passesFinalCheck(repair->getFinalBodies()[0], &report)) << report;
+        for (HalvorFeature* f : {a, b}) {
+            HealResult* r = repair->getHealResult(f);
+            ASSERT_NE(r, nullptr);
+            repair->healResultDeleted(r);
+            delete r;
+        }
+    }
 }
 
 TEST_F(SanavoTest, TheUnionBranchRunsItsStepsAndAbsorbedFeaturesLoseTheirPolygons) {
@@ -383,6 +813,71 @@ TEST_F(SanavoTest, ReleasedRunsLeaveNothingBehind) {
         EXPECT_EQ(before.changes(), "") << "run " << i;
     }
     EXPECT_NE(repair->findHealResult(features[0].get()), nullptr) << "the results stay";
+}
+
+// ---- Real buildings ------------------------------------------------------------
+
+const CityFeature& cityFeature(const std::string& file, const std::string& name) {
+    static std::map<std::string, std::vector<CityFeature>> files;
+    auto found = files.find(file);
+    if (found == files.end()) found = files.emplace(file, readCityFeatures(cityDataPath(file))).first;
+    for (const CityFeature& f : found->second)
+        if (f.name == name) return f;
+    throw std::runtime_error("no feature " + name + " in " + file);
+}
+
+// A valid box of 0.27 m x 0.45 m x 3.1 m: the plane sweep moves a long
+// wall onto the other, and the merge then drops the flat body.
+TEST_F(SanavoTest, TheDenHaagBoxThatASweepFoldsFlatStays) {
+    IVDirectory dir;
+    settings.useCityModelRepair();
+    HalvorFeature* f =
+        addFeature(cityFeature("denhaag_lod2.features", "GUID_DBDABF53-7DD5-4C2F-BE7F-51F29A0CBA16_3").geometry, "BOX");
+    ASSERT_EQ(run(), 0);
+    EXPECT_NE(err.find(runWarning + "the sweep plane round collapsed building BOX"), std::string::npos) << err;
+    SanavoBuilding* b = repair->getBuildings().at(0);
+    ASSERT_TRUE(b->isPresent());
+    ASSERT_NE(b->getWorkingBody(), nullptr);
+    EXPECT_EQ(bodyFaces(b->getWorkingBody()).size(), 6u);
+    EXPECT_TRUE(passesFinalCheck(b->getWorkingBody()));
+    HealResult* r = repair->getHealResult(f);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->getChangedOrAddedPolygonIds().size(), 6u);
+    for (int id : r->getChangedOrAddedPolygonIds()) EXPECT_FALSE(r->getChangedOrAddedPolygon(id).empty()) << id;
+    repair->healResultDeleted(r);
+    delete r;
+}
+
+// A terrain surface of 86 nearly coplanar faces: each plane round split a
+// vertex that the merge of that or the next round collapsed again, some
+// thousand rounds on end.
+TEST_F(SanavoTest, ATerrainSurfaceWhoseSplitsTheMergeTakesBackSettles) {
+    IVDirectory dir;
+    settings.useCityModelRepair();
+    const FeatureGeometry& g = cityFeature("delft_lod1_terrain.features", "b8e4b15d3-00b3-11e6-b420-2bdcc4ab5d7f").geometry;
+    addFeature(g, "TERRAIN");
+    ASSERT_EQ(run(), 0);
+    SanavoBuilding* b = repair->getBuildings().at(0);
+    ASSERT_NE(b->getWorkingBody(), nullptr);
+    EXPECT_LT(b->sweptRounds, static_cast<long>(g.polygonIds.size())) << "fewer sweep rounds than faces";
+    EXPECT_TRUE(passesCheckAfterMerge(b->getWorkingBody()));
+}
+
+// With the union, a plane round folds a face of this surface into another
+// so that an edge hand-over removes a co-edge's partner from the co-edge's
+// own ring and then the co-edge, alone there, with it: its neighbours were
+// read before and freed (the sanitizer build reports it).
+TEST_F(SanavoTest, ATerrainSurfaceWithTheUnionHandsItsFoldedFacesOverSafely) {
+    IVDirectory dir;
+    settings.useCityModelRepair();
+    settings.boolSettings.useUnion = true;
+    addFeature(cityFeature("delft_lod1_terrain.features", "b22204791-00b5-11e6-b420-2bdcc4ab5d7f").geometry, "TERRAIN");
+    ASSERT_EQ(run(), 0);
+    SanavoBuilding* b = repair->getBuildings().at(0);
+    ASSERT_NE(b->getWorkingBody(), nullptr);
+    // At least the check after the union, which its body last passed.
+    std::string report;
+    EXPECT_TRUE(passesCheck(b->getWorkingBody(), false, true, false, &report)) << report;
 }
 
 TEST_F(SanavoTest, ADisposedFeatureTakesItsEntriesAndItsPlace) {

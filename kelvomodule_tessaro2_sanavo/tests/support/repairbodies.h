@@ -66,16 +66,22 @@ inline FeatureGeometry prismGeometry(const std::vector<Kelvo::Point2d>& outline,
     return ringGeometry(points, polygons);
 }
 
-// The check the driver runs after merge and sweep; its lines in `report`.
-inline bool passesCheckAfterMerge(const Kelvo::Body* body, std::string* report = nullptr) {
+// The integrity check with the given switches; its lines in `report`.
+inline bool passesCheck(const Kelvo::Body* body, bool allowMissingPartner, bool ignoreDegeneracies,
+                        bool checkFaceGeometry, std::string* report = nullptr) {
     Kelvo::BodyIntegrityCheck checker;
-    checker.allowMissingPartner = true;
-    checker.ignoreDegeneracies = true;
-    checker.checkFaceGeometry = true;
+    checker.allowMissingPartner = allowMissingPartner;
+    checker.ignoreDegeneracies = ignoreDegeneracies;
+    checker.checkFaceGeometry = checkFaceGeometry;
     StreamCapture capture;
     const bool passed = checker.checkBody(body);
     if (report) *report = capture.out();
     return passed;
+}
+
+// The check the driver runs after merge and sweep.
+inline bool passesCheckAfterMerge(const Kelvo::Body* body, std::string* report = nullptr) {
+    return passesCheck(body, true, true, true, report);
 }
 
 // Fixture of the method suites: the library started, the five records in
