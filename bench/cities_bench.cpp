@@ -10,7 +10,8 @@
 // feature that does not end (or crashes) is reported as such and the
 // benchmark goes on. Flags, besides Google Benchmark's own:
 //   --cities_files=a,b     only these files (names without ".features")
-//   --cities_limit=N       only the first N features of each file
+//   --cities_from=K        skip the first K features of each file
+//   --cities_limit=N       only N features of each file (the first, or from K)
 //   --cities_timeout=S     seconds a repair may take (default 120)
 //   --cities_slowest=K     how many of the slowest features to list (10)
 // --benchmark_filter picks the benchmarks, named District/<file>/union_off,
@@ -50,6 +51,7 @@ using namespace Kelvo;
 struct Options {
     std::vector<std::string> files = {"denhaag_lod2", "rotterdam_lod2", "zurich_lod2", "delft_lod1_buildings",
                                       "delft_lod1_terrain"};
+    long from = 0;
     long limit = -1;
     double timeout = 120;
     std::size_t slowest = 10;
@@ -134,12 +136,13 @@ Outcome inChild(const std::function<Outcome()>& work) {
     return o;
 }
 
-// The file's features, the first `limit` of them when a limit is set.
+// The file's features from `from` on, `limit` of them when a limit is set.
 const std::vector<KelvoTest::CityFeature>& featuresOf(const std::string& file) {
     static std::vector<std::pair<std::string, std::vector<KelvoTest::CityFeature>>> cache;
     for (auto& entry : cache)
         if (entry.first == file) return entry.second;
     std::vector<KelvoTest::CityFeature> all = KelvoTest::readCityFeatures(KelvoTest::cityDataPath(file + ".features"));
+    all.erase(all.begin(), all.begin() + std::min<std::size_t>(all.size(), static_cast<std::size_t>(options.from)));
     if (options.limit >= 0 && static_cast<std::size_t>(options.limit) < all.size()) all.resize(options.limit);
     cache.emplace_back(file, std::move(all));
     return cache.back().second;
@@ -171,6 +174,13 @@ void district(benchmark::State& state, const std::string& file, bool useUnion) {
         state.SetLabel(o.state == Outcome::TimedOut ? "did not finish" : "crashed");
 }
 
+const char* note(const Outcome& o) {
+    return o.state == Outcome::TimedOut ? ", did not finish"
+           : o.state == Outcome::Crashed ? ", crashed"
+           : o.removed                   ? ", emptied"
+                                         : "";
+}
+
 struct FeatureTime {
     std::string name;
     Outcome outcome;
@@ -186,7 +196,11 @@ void featuresAlone(benchmark::State& state, const std::string& file) {
         double total = 0;
         for (const auto& f : features) {
             times.push_back({f.name, inChild([&] { return repair({&f}, false); })});
-            total += times.back().outcome.seconds;
+            const Outcome& o = times.back().outcome;
+            total += o.seconds;
+            // A long run shows as it ends, not only in the list after the benchmark.
+            if (o.seconds >= 1 || o.state != Outcome::Finished)
+                std::fprintf(stderr, "  %s %s: %.3f s%s\n", file.c_str(), f.name.c_str(), o.seconds, note(o));
         }
         state.SetIterationTime(total);
     }
@@ -211,11 +225,7 @@ void printSlowest() {
         std::printf("\nSlowest features of %s, each repaired alone:\n", file.c_str());
         for (std::size_t i = 0; i < times.size() && i < options.slowest; ++i) {
             const Outcome& o = times[i].outcome;
-            const char* note = o.state == Outcome::TimedOut ? "  did not finish"
-                               : o.state == Outcome::Crashed ? "  crashed"
-                               : o.removed ? "  emptied"
-                                           : "";
-            std::printf("  %10.3f s  %s%s\n", o.seconds, times[i].name.c_str(), note);
+            std::printf("  %10.3f s  %s%s\n", o.seconds, times[i].name.c_str(), note(o));
         }
     }
 }
@@ -233,6 +243,8 @@ void readOptions(int& argc, char** argv) {
             options.files.clear();
             std::istringstream in(v);
             for (std::string f; std::getline(in, f, ',');) options.files.push_back(f);
+        } else if (const char* v = value("--cities_from=")) {
+            options.from = std::atol(v);
         } else if (const char* v = value("--cities_limit=")) {
             options.limit = std::atol(v);
         } else if (const char* v = value("--cities_timeout=")) {
