@@ -29,6 +29,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -109,8 +110,12 @@ Outcome inChild(const std::function<Outcome()>& work) {
     if (pipe(fds) != 0) return Outcome();
     std::cout.flush();
     std::cerr.flush();
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
+        // A repair that does not end must not outlive a benchmark stopped by hand.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(1);
         close(fds[0]);
         Outcome o;
         {
