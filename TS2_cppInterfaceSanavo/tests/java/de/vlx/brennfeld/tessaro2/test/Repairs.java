@@ -104,6 +104,24 @@ final class Repairs {
         return SanavoSettingsMerge.createCppClass(useMerge, false, false, 0.1, 5.0);
     }
 
+    /**
+     * A repair object with the settings a new user picks for a district: planarity (tolerance 0.001), merge
+     * (shortest edge 0.01, angle tolerance 0.1), both sweeps (0.5, 0.5, 0.0001, at most 5 degrees), the union
+     * when asked; no output files.
+     */
+    static long district(boolean union) {
+        long s = allOff(false, 0, 0, 0);
+        Sanavo.setSettingsBool(s, SanavoSettingsBool.createCppClass(union, false, false, false, false, 0, false));
+        Sanavo.setSettingsMerge(s, SanavoSettingsMerge.createCppClass(true, false, false, 0.01, 0.1));
+        Sanavo.setSettingsAdvancedSweep(s, SanavoSettingsAdvancedSweep.createCppClass(false, false, false, 0.5,
+                DISTRICT_MAX_MOVEMENT, 0.0001, true, true, 0.001, true, false, false, false, false, false, true, 5.0,
+                false, false, false));
+        return s;
+    }
+
+    /** How far the sweeps of {@link #district} may move a face. */
+    static final double DISTRICT_MAX_MOVEMENT = 0.5;
+
     /** A repair object with all five records attached, every method off. */
     static long allOff(boolean keepTranslation, double x, double y, double z) {
         long s = Sanavo.createCppSanavo();
