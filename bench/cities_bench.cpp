@@ -59,22 +59,13 @@ struct Options {
 };
 Options options;
 
-// The district settings; the union as asked.
+// The district settings as the host sets them (with the simple plane fit);
+// the union as asked.
 KelvoTest::RepairRecords districtRecords(bool useUnion) {
     KelvoTest::RepairRecords r;
-    r.boolSettings.useUnion = useUnion;
-    r.merge.useMerge = true;
-    r.merge.minEdgeLength = 0.01;
-    r.merge.angleTolerance = 0.1;
-    r.sweep.usePlanarity = true;
+    r.useCityModelRepair();
     r.sweep.useSimplePlane = true;
-    r.sweep.planarityTolerance = 0.001;
-    r.sweep.useSweepPlane = true;
-    r.sweep.useSweepRotate = true;
-    r.sweep.maxMinEdgeLength = 0.5;
-    r.sweep.maxMovementDistance = 0.5;
-    r.sweep.closeToZeroDistance = 0.0001;
-    r.sweep.maxRotationAngle = 5;
+    r.boolSettings.useUnion = useUnion;
     return r;
 }
 

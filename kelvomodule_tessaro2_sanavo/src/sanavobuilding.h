@@ -76,6 +76,9 @@ class SanavoBuilding : public Topology {
     // building has now.
     void checkPassed();
     bool hasCheckedState() const { return checkedKnown; }
+    // The body of the last passed check; null while no check passed or its
+    // copy is still due (no `beforeEdit` since).
+    const Body* getCheckedBody() const { return checkedKnown && !checkedCopyDue ? checked.get() : nullptr; }
     // A sweep round starts: the body as it is now is the one to undo the
     // round to. It is copied when the sweep first edits the body
     // (`beforeRoundEdit`), so a round that finds nothing to sweep costs no

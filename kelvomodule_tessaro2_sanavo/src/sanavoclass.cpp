@@ -322,7 +322,17 @@ void SanavoClass::runMerge(IVObjectWriter& writer) {
         if (!b->takesMethods()) continue;
         if (generalSettings().verbose) line(" USE MERGE FOR BUILDING " + b->getName());
         b->beforeEdit();
-        runGuarded(b, "merge", [&] { methods.merge(b, settings, &writer); });
+        if (!runGuarded(b, "merge", [&] { methods.merge(b, settings, &writer); })) continue;
+        // A feature of sliver faces (a kerb strip, a thin triangle) is taken
+        // apart face by face: only faces that paired with each other alone
+        // may take the whole body along.
+        const Body* checked = b->getCheckedBody();
+        if (!b->getWorkingBody() && checked && !getAllFacesForBody(checked).empty() &&
+            !Method_Merge::isDegenerateBody(checked)) {
+            KLOG_WARNING(kRun, "the merge emptied building " << escapeControlCharacters(b->getName())
+                                                             << "; its body of the last check it passed comes back");
+            restoreBuilding(b);
+        }
     }
     removeBuildingsWithoutBody();
     if (intermediate) writer.writeIVObjectForAllBuildings(this);

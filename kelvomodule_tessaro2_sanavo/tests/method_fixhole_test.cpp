@@ -123,6 +123,26 @@ TEST_F(FixHoleRepairTest, RefusedRimsLeaveTheHoleOpen) {
     expectIntact(pillow, true);
 }
 
+// A flat surface bounds no solid: covering one face with its own back would
+// leave two faces glued to each other, which the merge then deletes whole.
+// A surface of two faces gets its cover: the rim runs through both.
+TEST_F(FixHoleRepairTest, TheRimOfALoneFaceStaysOpen) {
+    RepairBuilding lone(unitCubeWithout({202, 203, 204, 205, 206}));
+    const CoEdgeList rim = getCoEdgesWithNoPartner(lone.body());
+    ASSERT_EQ(rim.size(), 4u);
+    closeHoles(lone.body());
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(bodyFaces(lone.body()).size(), 1u);
+    EXPECT_EQ(getCoEdgesWithNoPartner(lone.body()), rim);
+    expectIntact(lone.body(), true);
+
+    RepairBuilding pair(twoTrianglesGeometry());
+    closeHoles(pair.body());
+    EXPECT_EQ(bodyFaces(pair.body()).size(), 3u);
+    EXPECT_TRUE(getCoEdgesWithNoPartner(pair.body()).empty());
+    expectIntact(pair.body());
+}
+
 TEST_F(FixHoleRepairTest, TheGeneralVerboseSwitchShowsTheNewFaceAndItsCut) {
     for (bool verbose : {false, true}) {
         SCOPED_TRACE(verbose);

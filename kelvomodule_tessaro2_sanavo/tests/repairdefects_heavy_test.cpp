@@ -6,12 +6,6 @@ namespace {
 
 using namespace KelvoTest;
 
-TEST_F(DefectSeriesTest, ALongSeriesOfRealBuildingsWithSmallDefectsIsRepairedToTheEnd) {
-    // In runs 384, 442, 562 and 941 the plane sweep after the union frees
-    // a co-edge while it handles an embedded face and then links it (a use
-    // after free, a crash later in the plain build); left out until the
-    // embedded-face handling is mended.
-    runSeries(11, 1000, {384, 442, 562, 941});
-}
+TEST_F(DefectSeriesTest, ALongSeriesOfRealBuildingsWithSmallDefectsIsRepairedToTheEnd) { runSeries(11, 1000); }
 
 } // namespace

@@ -229,8 +229,14 @@ TEST_F(SanavoTest, TheMoveBackTouchesTheWorkingBodiesOnly) {
     delete unmoved;
 }
 
+// A square and its back, glued along all four edges: a body that bounds
+// nothing, which the merge may take away.
+FeatureGeometry foldedSquare() {
+    return {{0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}, {1, 2, 3, 4}, {-1, 1, 2, 3, 4, -1, 4, 3, 2, 1}, {11, 12}};
+}
+
 TEST_F(SanavoTest, FakeMethodsRemoveABodyAndSplitAFace) {
-    HalvorFeature* removed = addFeature(unitCubeGeometry(), "GONE");
+    HalvorFeature* removed = addFeature(foldedSquare(), "GONE");
     HalvorFeature* split = addFeature(movedCube(3, 0, 0, 1000), "SPLIT");
     settings.merge.useMerge = true;
     repair->methods.merge = [](SanavoBuilding* b, SanavoSettings*, IVObjectWriter*) {
@@ -254,7 +260,7 @@ TEST_F(SanavoTest, FakeMethodsRemoveABodyAndSplitAFace) {
     HealResult* gone = repair->getHealResult(removed);
     ASSERT_NE(gone, nullptr);
     EXPECT_TRUE(gone->getChangedOrAddedVertexIds().empty()) << "deleted points are not reported";
-    EXPECT_EQ(gone->getChangedOrAddedPolygonIds(), unitCubeGeometry().polygonIds);
+    EXPECT_EQ(gone->getChangedOrAddedPolygonIds(), foldedSquare().polygonIds);
     for (int id : gone->getChangedOrAddedPolygonIds()) EXPECT_TRUE(gone->getChangedOrAddedPolygon(id).empty());
 
     HealResult* parts = repair->getHealResult(split);
@@ -724,8 +730,9 @@ TEST_F(SanavoTest, SteppedBoxesRepairedWithTheUnionEndSound) {
         ASSERT_TRUE(repair->getBuildings()[1]->isRemoved()) << "the union took B";
         // Whatever the run met, nothing broken is left.
         const std::size_t notValid = out.find("NOT valid");
-        if (notValid != std::string::npos)
+        if (notValid != std::string::npos) {
             EXPECT_NE(err.find(runWarning + "building A is not valid"), std::string::npos) << err;
+        }
         ASSERT_EQ(repair->getFinalBodies().size(), 1u);
         std::string report;
         EXPECT_TRUE(passesFinalCheck(repair->getFinalBodies()[0], &report)) << report;
@@ -878,6 +885,53 @@ TEST_F(SanavoTest, ATerrainSurfaceWithTheUnionHandsItsFoldedFacesOverSafely) {
     // At least the check after the union, which its body last passed.
     std::string report;
     EXPECT_TRUE(passesCheck(b->getWorkingBody(), false, true, false, &report)) << report;
+}
+
+// Terrain features the repair emptied: a thin triangle and kerb strips of
+// two triangles, whose spike vertices the merge takes out until no face is
+// left; and a flat surface of 302 faces that the merge makes one face, the
+// union's hole closing then covers with a copy on its back, and the next
+// merge deletes with it.
+TEST_F(SanavoTest, TerrainFeaturesKeepTheirPolygonsThroughTheRepair) {
+    const char* const names[] = {"b8009a157-00c9-11e6-b420-2bdcc4ab5d7f", "b86c2a086-00c8-11e6-b420-2bdcc4ab5d7f",
+                                 "ba2e4514a-00c8-11e6-b420-2bdcc4ab5d7f", "b69a8d7bc-2d38-11e6-9a38-393caa90be70"};
+    IVDirectory dir;
+    for (bool useUnion : {false, true}) {
+        SCOPED_TRACE(useUnion ? "with the union" : "without the union");
+        freshRepair();
+        settings.useCityModelRepair();
+        settings.boolSettings.useUnion = useUnion;
+        for (const char* name : names) addFeature(cityFeature("delft_lod1_terrain.features", name).geometry, name);
+        ASSERT_EQ(run(), 0);
+        for (const auto& f : features) {
+            HealResult* r = repair->getHealResult(f.get());
+            ASSERT_NE(r, nullptr) << f->getName();
+            std::size_t kept = 0;
+            for (int id : r->getChangedOrAddedPolygonIds())
+                if (!r->getChangedOrAddedPolygon(id).empty()) ++kept;
+            EXPECT_GT(kept, 0u) << f->getName();
+            repair->healResultDeleted(r);
+            delete r;
+        }
+        // The slivers come back whole, as they passed the first check.
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NE(err.find(runWarning + "the merge emptied building " + names[i]), std::string::npos) << err;
+    }
+}
+
+// Two faces glued to each other along all their edges bound nothing: the
+// merge still takes such a feature away.
+TEST_F(SanavoTest, AFeatureOfTwoFacesGluedBackToBackStillGoes) {
+    settings.useCityModelRepair();
+    HalvorFeature* f = addFeature(foldedSquare(), "FOLDED");
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(err.find("the merge emptied"), std::string::npos) << err;
+    EXPECT_TRUE(repair->getBuildings().at(0)->isRemoved());
+    HealResult* r = repair->getHealResult(f);
+    ASSERT_NE(r, nullptr);
+    expectAllPolygonsDeleted(r, 2);
+    repair->healResultDeleted(r);
+    delete r;
 }
 
 TEST_F(SanavoTest, ADisposedFeatureTakesItsEntriesAndItsPlace) {

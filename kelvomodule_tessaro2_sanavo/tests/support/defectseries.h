@@ -20,7 +20,6 @@
 #include <iostream>
 #include <map>
 #include <random>
-#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -28,21 +27,9 @@
 
 namespace KelvoTest {
 
-// The settings of a district repair: planarity to 0.001; merge with
-// minimal edge length 0.01 and angle tolerance 0.1; both sweeps with
-// 0.5, 0.5, 0.0001 and a largest rotation of 5 degrees; the union as asked.
+// The settings of a district repair, the union as asked.
 inline void setDistrictRepair(RepairRecords& r, bool useUnion) {
-    r.sweep.usePlanarity = true;
-    r.sweep.planarityTolerance = 0.001;
-    r.merge.useMerge = true;
-    r.merge.minEdgeLength = 0.01;
-    r.merge.angleTolerance = 0.1;
-    r.sweep.useSweepPlane = true;
-    r.sweep.useSweepRotate = true;
-    r.sweep.maxMinEdgeLength = 0.5;
-    r.sweep.maxMovementDistance = 0.5;
-    r.sweep.closeToZeroDistance = 0.0001;
-    r.sweep.maxRotationAngle = 5;
+    r.useCityModelRepair();
     r.boolSettings.useUnion = useUnion;
 }
 
@@ -139,12 +126,12 @@ inline DefectCase makeDefectCase(const std::vector<CityFeature>& features, const
 // solids the union joins) every second run.
 class DefectSeriesTest : public RepairTest {
 protected:
-    // Runs `runs` cases of the series of `seed`, but not those listed in
-    // `skipped`. Each run must end with a heal result for every feature
-    // that has a mesh; the union must catch nothing from CGAL, having kept
-    // every building that bounds no solid out of it. A crash or sanitizer
+    // Runs `runs` cases of the series of `seed`. Each run must end with a
+    // heal result for every feature that has a mesh; the union must catch
+    // nothing from CGAL, having kept every building that bounds no solid
+    // out of it. A crash or sanitizer
     // report ends the binary after the line naming the case.
-    void runSeries(std::uint32_t seed, int runs, const std::set<int>& skipped = {}) {
+    void runSeries(std::uint32_t seed, int runs) {
         static const char* const files[] = {"denhaag_lod2.features", "rotterdam_lod2.features",
                                             "denhaag_lod2.features", "zurich_lod2.features",
                                             "denhaag_lod2.features", "delft_lod1_buildings.features"};
@@ -152,7 +139,6 @@ protected:
         for (int k = 0; k < runs; ++k) {
             const std::string file = files[k % (sizeof files / sizeof files[0])];
             const DefectCase c = makeDefectCase(cityFile(file), file, random);
-            if (skipped.count(k)) continue;
             for (bool useUnion : {false, true}) {
                 std::cout << "seed " << seed << " run " << k << (useUnion ? " with" : " without") << " union: "
                           << c.text << std::endl;
