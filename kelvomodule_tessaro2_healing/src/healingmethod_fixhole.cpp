@@ -210,7 +210,6 @@ FixHoleOptions FixHoleOptions::repair(bool verbose) {
     o.tolerance = 0.001;
     o.continueAgainstSense = false;
     o.pairAtWrapAround = false;
-    o.leaveLoneFaceOpen = true;
     return o;
 }
 
@@ -230,12 +229,6 @@ void FixHoleCore::apply(Body* body) {
     Shell* shell = getFirstShell(body);
     for (const CoEdgeChain& chain : chains) {
         if (healingReports()) FIXHOLE_LOG(logTrace, "apply", "Length of loop: " << chain.size());
-        if (options.leaveLoneFaceOpen && boundsLoneFace(chain)) {
-            if (verboseRepair())
-                FIXHOLE_LOG(logTrace, "apply", " the rim of " << chain.size()
-                                                << " coEdges bounds one face alone; it stays open ");
-            continue;
-        }
         if (verboseHealing()) FIXHOLE_LOG(logTrace, "apply", " create counterpartforLoop ");
         Loop* loop = createCounterPartLoop(chain);
         if (!loop) {
@@ -269,17 +262,6 @@ void FixHoleCore::apply(Body* body) {
         splitFaceByCutVertices(face);
     }
     if (options.tracking) options.tracking->addFaces(body);
-}
-
-bool FixHoleCore::boundsLoneFace(const CoEdgeChain& chain) {
-    const Loop* loop = !chain.empty() && chain.front() ? chain.front()->getLoop() : nullptr;
-    const Face* face = loop ? loop->getFace() : nullptr;
-    if (!face || face->getLoop() != loop || loop->getNext()) return false;
-    for (const CoEdge* c : chain)
-        if (!c || c->getLoop() != loop) return false;
-    std::size_t ring = 0;
-    walkLoopRing(loop, [&ring](const CoEdge*) { ++ring; });
-    return ring == chain.size();
 }
 
 CoEdgeChainList FixHoleCore::createCompleteLoopsWithCoEdgesWithNoPartner(CoEdgeList rim) const {

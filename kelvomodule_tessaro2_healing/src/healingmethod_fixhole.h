@@ -76,11 +76,6 @@ struct FixHoleOptions {
     // When the search for two co-edges of different neighbours comes back
     // to the loop's start: on, the last pair is taken; off, there is none.
     bool pairAtWrapAround = true;
-    // A rim that is the whole boundary of one face of one loop (a flat
-    // surface, no solid around it) stays open: closing it would put a copy
-    // on the face's back, a body of two faces glued to each other that the
-    // merge deletes whole.
-    bool leaveLoneFaceOpen = false;
     // Gets every face without "PolygonID" after a run that added faces;
     // null records nothing. Not owned.
     TrackChanges* tracking = nullptr;
@@ -145,7 +140,6 @@ private:
     bool findValidAdjacentCoEdges(CoEdge* start, CoEdge* from, std::size_t bound, CoEdge*& first,
                                   CoEdge*& second, bool& wrappedAround) const;
     bool refusesChain(const CoEdgeChain& chain) const;
-    static bool boundsLoneFace(const CoEdgeChain& chain);
 
     FixHoleOptions options;
 };

@@ -68,6 +68,20 @@ std::string currentExceptionText() {
     }
 }
 
+// Some co-edge of the body has a partner: two of its faces share an edge.
+bool hasPartneredCoEdge(const Body* body) {
+    for (Face* face : getAllFacesForBody(body)) {
+        bool found = false;
+        walkFaceLoops(face, [&found](const Loop* loop) {
+            walkLoopRing(loop, [&found](const CoEdge* c) {
+                if (c->getPartner()) found = true;
+            });
+        });
+        if (found) return true;
+    }
+    return false;
+}
+
 // Moves each distinct face plane once (faces may share one), so the faces
 // stay on their moved vertices; its axes stay as they are.
 void translateFacePlanes(Body* body, const Vector3d& by) {
@@ -486,6 +500,13 @@ void SanavoClass::runUnion(IVObjectWriter& writer) {
     }
     for (SanavoBuilding* b : buildings) {
         if (!b->isPresent() || b->isRestored() || !b->getWorkingBody()) continue;
+        // Faces that share no edge (a flat surface) bound no solid: closing
+        // them would glue a copy to each face's back, and the merge would
+        // then delete the pairs, the whole feature with them.
+        if (!hasPartneredCoEdge(b->getWorkingBody())) {
+            if (generalSettings().verbose) line(" NO HOLE CLOSING FOR SURFACE " + b->getName());
+            continue;
+        }
         runGuarded(b, "fix hole", [&] {
             removeSpikesFromBody(b->getWorkingBody());
             methods.fixHole(this, settings, &writer, b->getWorkingBody());

@@ -123,26 +123,6 @@ TEST_F(FixHoleRepairTest, RefusedRimsLeaveTheHoleOpen) {
     expectIntact(pillow, true);
 }
 
-// A flat surface bounds no solid: covering one face with its own back would
-// leave two faces glued to each other, which the merge then deletes whole.
-// A surface of two faces gets its cover: the rim runs through both.
-TEST_F(FixHoleRepairTest, TheRimOfALoneFaceStaysOpen) {
-    RepairBuilding lone(unitCubeWithout({202, 203, 204, 205, 206}));
-    const CoEdgeList rim = getCoEdgesWithNoPartner(lone.body());
-    ASSERT_EQ(rim.size(), 4u);
-    closeHoles(lone.body());
-    EXPECT_EQ(err, "");
-    EXPECT_EQ(bodyFaces(lone.body()).size(), 1u);
-    EXPECT_EQ(getCoEdgesWithNoPartner(lone.body()), rim);
-    expectIntact(lone.body(), true);
-
-    RepairBuilding pair(twoTrianglesGeometry());
-    closeHoles(pair.body());
-    EXPECT_EQ(bodyFaces(pair.body()).size(), 3u);
-    EXPECT_TRUE(getCoEdgesWithNoPartner(pair.body()).empty());
-    expectIntact(pair.body());
-}
-
 TEST_F(FixHoleRepairTest, TheGeneralVerboseSwitchShowsTheNewFaceAndItsCut) {
     for (bool verbose : {false, true}) {
         SCOPED_TRACE(verbose);
@@ -271,6 +251,29 @@ TEST_F(FixHoleRunTest, TheUnionBranchClosesTheHolesAndTheRunReportsTheNewPolygon
     EXPECT_EQ(result207->getChangedOrAddedPolygon(207), (PolygonStream{-1, 106, 107, 108, 105}));
     repair->healResultDeleted(result207);
     delete result207;
+}
+
+// A face that shares no edge bounds no solid: it is not closed (the merge
+// would delete it with its glued back), and it keeps its polygon.
+TEST_F(FixHoleRunTest, TheUnionBranchLeavesASurfaceOpen) {
+    feature = makeFeature(unitCubeWithout({202, 203, 204, 205, 206}), "FLAT");
+    repair->addFeature(feature.get());
+    records.boolSettings.useUnion = true;
+    records.merge.useMerge = true;
+    {
+        MaskedCapture capture;
+        ASSERT_EQ(repair->startSanavoMethod(), 0);
+    }
+    const std::vector<Body*> finals = repair->getFinalBodies();
+    ASSERT_EQ(finals.size(), 1u);
+    EXPECT_EQ(bodyFaces(finals[0]).size(), 1u);
+    expectIntact(finals[0], true);
+    HealResult* kept = repair->getHealResult(feature.get());
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->getChangedOrAddedPolygonIds(), std::vector<int>{201});
+    EXPECT_FALSE(kept->getChangedOrAddedPolygon(201).empty());
+    repair->healResultDeleted(kept);
+    delete kept;
 }
 
 } // namespace
