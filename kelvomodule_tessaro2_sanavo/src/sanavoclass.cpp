@@ -341,8 +341,7 @@ void SanavoClass::runMerge(IVObjectWriter& writer) {
         // apart face by face: only faces that paired with each other alone
         // may take the whole body along.
         const Body* checked = b->getCheckedBody();
-        if (!b->getWorkingBody() && checked && !getAllFacesForBody(checked).empty() &&
-            !Method_Merge::isDegenerateBody(checked)) {
+        if (!b->getWorkingBody() && checked && !Method_Merge::isDegenerateBody(checked)) {
             KLOG_WARNING(kRun, "the merge emptied building " << escapeControlCharacters(b->getName())
                                                              << "; its body of the last check it passed comes back");
             restoreBuilding(b);

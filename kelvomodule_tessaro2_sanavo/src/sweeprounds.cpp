@@ -121,7 +121,13 @@ std::vector<std::uint64_t> edgesMadeAfter(const Body* body, std::uint64_t serial
 
 std::uint64_t newestEdgeSerial(const Body* body) {
     std::uint64_t newest = 0;
-    for (std::uint64_t serial : edgesMadeAfter(body, 0)) newest = std::max(newest, serial);
+    walkBodyFaces(body, [&](const Face* face) {
+        walkFaceLoops(face, [&](const Loop* loop) {
+            walkLoopRing(loop, [&](const CoEdge* c) {
+                if (const Edge* e = c->getEdge()) newest = std::max(newest, e->getCreationSerial());
+            });
+        });
+    });
     return newest;
 }
 
